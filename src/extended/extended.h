@@ -1,0 +1,69 @@
+// The 80-bit IEEE 754 extended format, computed with integer operations only.
+//
+// An Extended holds the exact bits of the format: sign and 15-bit biased
+// exponent in `sign_exponent`, and the 64-bit significand with its integer
+// bit explicit in `significand`. Every operation rounds to nearest, ties to
+// even, with the full extended exponent range and gradual underflow, so the
+// same operands give the same bits on every host, whatever its FPU does.
+//
+// Operations record the invalid-operation, division-by-zero and overflow
+// exceptions in an FpFlags; infinities and NaNs are ordinary values.
+// Operands are expected in the encodings these operations produce:
+// unnormals and pseudo-denormals are not supported.
+#pragma once
+
+#include <cstdint>
+
+#include "fpenv/fpenv.h"
+
+namespace circles {
+
+struct Extended {
+    std::uint16_t sign_exponent = 0;  // sign in bit 15, biased exponent below
+    std::uint64_t significand = 0;    // integer bit is bit 63
+};
+
+inline constexpr int kExtendedBias = 16383;
+inline constexpr std::uint16_t kExtendedMaxExponent = 0x7FFF;  // infinities and NaNs
+
+constexpr bool operator==(Extended a, Extended b) {
+    return a.sign_exponent == b.sign_exponent && a.significand == b.significand;
+}
+
+constexpr bool ext_sign(Extended a) { return (a.sign_exponent >> 15) != 0; }
+constexpr int ext_exponent_field(Extended a) { return a.sign_exponent & 0x7FFF; }
+constexpr bool ext_is_nan(Extended a) {
+    return ext_exponent_field(a) == kExtendedMaxExponent && (a.significand << 1) != 0;
+}
+constexpr bool ext_is_infinity(Extended a) {
+    return ext_exponent_field(a) == kExtendedMaxExponent && (a.significand << 1) == 0;
+}
+constexpr bool ext_is_zero(Extended a) {
+    return ext_exponent_field(a) == 0 && a.significand == 0;
+}
+constexpr Extended ext_negate(Extended a) {
+    return {static_cast<std::uint16_t>(a.sign_exponent ^ 0x8000), a.significand};
+}
+
+// Exact conversions.
+Extended ext_from_binary64(double value);
+Extended ext_from_u64(std::uint64_t value);
+
+// Arithmetic, each rounded once to extended.
+Extended ext_add(Extended a, Extended b, FpFlags& flags);
+Extended ext_sub(Extended a, Extended b, FpFlags& flags);
+Extended ext_mul(Extended a, Extended b, FpFlags& flags);
+Extended ext_div(Extended a, Extended b, FpFlags& flags);
+
+// Rounding to binary64 with gradual underflow. An infinity or a NaN
+// converts without an exception (a NaN becomes quiet); a finite value beyond
+// the binary64 range overflows.
+enum class Rounding : std::uint8_t { NearestEven, TowardZero };
+double ext_to_binary64(Extended a, Rounding rounding, FpFlags& flags);
+
+// Exact, signalling comparison of an extended value with a binary64 value:
+// a NaN on either side is an invalid operation and compares Unordered.
+enum class Ordering : std::int8_t { Less, Equal, Greater, Unordered };
+Ordering ext_compare_binary64(Extended a, double b, FpFlags& flags);
+
+}  // namespace circles

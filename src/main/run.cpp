@@ -1,0 +1,91 @@
+#include "main/run.h"
+
+#include "classify/classify.h"
+#include "reader/read_circles.h"
+
+namespace circles {
+
+namespace {
+
+constexpr int kCirclesNumbers = 6;
+
+void append(RunText& text, const char* bytes) {
+    while (*bytes && text.size < sizeof text.bytes) text.bytes[text.size++] = *bytes++;
+}
+
+const char* answer_line(CircleRelation relation) {
+    switch (relation) {
+        case CircleRelation::FirstEnclosesSecond: return "2\r\n";
+        case CircleRelation::SecondEnclosesFirst: return "-2\r\n";
+        case CircleRelation::Crossing: return "1\r\n";
+        case CircleRelation::Apart: break;
+    }
+    return "0\r\n";
+}
+
+const char* fault_line(Fault fault) {
+    switch (fault) {
+        case Fault::InvalidOperation: return "circles: invalid floating-point operation\r\n";
+        case Fault::DivisionByZero: return "circles: floating-point division by zero\r\n";
+        case Fault::Overflow:
+        case Fault::None: break;
+    }
+    return "circles: floating-point overflow\r\n";
+}
+
+}  // namespace
+
+RunOutcome run_circles(ByteSource source) {
+    InputBuffer input{source};
+    Circle first, second;
+    const ReadResult read = read_circles(input, first, second);
+    if (read.fault != Fault::None) return {RunEnd::Faulted, {}, read.count, read.fault};
+    // Slots no number filled hold nothing the user gave: never classify them.
+    if (read.count < kCirclesNumbers) {
+        return {RunEnd::ShortInput, {}, read.count < 0 ? 0 : read.count, Fault::None};
+    }
+    const Classification classification = classify_circles(first, second);
+    if (classification.fault != Fault::None) {
+        return {RunEnd::Faulted, {}, kCirclesNumbers, classification.fault};
+    }
+    return {RunEnd::Answer, classification.relation, kCirclesNumbers, Fault::None};
+}
+
+RunText run_text(const RunOutcome& outcome) {
+    RunText text;
+    switch (outcome.end) {
+        case RunEnd::Answer:
+            append(text, answer_line(outcome.relation));
+            break;
+        case RunEnd::ShortInput: {
+            const char count[] = {static_cast<char>('0' + outcome.numbers_read), '\0'};
+            append(text, "circles: expected 6 numbers, read ");
+            append(text, count);
+            append(text, "\r\n");
+            text.to_error = true;
+            break;
+        }
+        case RunEnd::Faulted:
+            append(text, fault_line(outcome.fault));
+            text.to_error = true;
+            break;
+    }
+    return text;
+}
+
+int exit_status(const RunOutcome& outcome) {
+    switch (outcome.end) {
+        case RunEnd::Answer: return 0;
+        case RunEnd::ShortInput: return 2;
+        case RunEnd::Faulted: break;
+    }
+    switch (outcome.fault) {
+        case Fault::InvalidOperation: return 3;
+        case Fault::DivisionByZero: return 5;
+        case Fault::Overflow:
+        case Fault::None: break;
+    }
+    return 4;
+}
+
+}  // namespace circles

@@ -1,0 +1,42 @@
+// A decimal number as scanned, and its conversion to binary64.
+//
+// The conversion keeps at most 19 significant digits, scales them by a power
+// of ten built from a small table in the extended format, and narrows the
+// result to binary64. It is deliberately not the correctly rounded
+// conversion: every step is fixed so that the same text gives the same bits
+// everywhere.
+#pragma once
+
+#include <cstdint>
+
+#include "extended/extended.h"
+#include "fpenv/fpenv.h"
+
+namespace circles {
+
+enum class SpecialWord : std::uint8_t { None, Infinity, NaN };
+
+inline constexpr int kMaxSignificantDigits = 19;
+inline constexpr int kMaxExponent10 = 4932;
+
+struct DecimalText {
+    bool negative = false;
+    SpecialWord special = SpecialWord::None;
+    std::uint64_t digits = 0;  // the first 19 significant digits, exactly
+    int digit_count = 0;       // significant digits, including dropped ones
+    int point_pos = 0;         // significant digits before the point (negative: zeros after it)
+    int exp10 = 0;             // the written exponent; accumulation stops once past +-4932
+};
+
+struct Conversion {
+    double value = 0;
+    Fault fault = Fault::None;
+};
+
+Conversion decimal_to_binary64(const DecimalText& text);
+
+// 10^(8 x 2^i) for i = 0 to 9, each the extended value nearest to it.
+inline constexpr int kBinaryPowerCount = 10;
+extern const Extended kBinaryPowersOfTen[kBinaryPowerCount];
+
+}  // namespace circles

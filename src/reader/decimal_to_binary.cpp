@@ -1,0 +1,94 @@
+#include <bit>
+
+#include "extended/extended.h"
+#include "reader/decimal.h"
+
+namespace circles {
+
+const Extended kBinaryPowersOfTen[kBinaryPowerCount] = {
+    {0x4019, 0xBEBC200000000000},  // 10^8, exact
+    {0x4034, 0x8E1BC9BF04000000},  // 10^16, exact
+    {0x4069, 0x9DC5ADA82B70B59E},  // 10^32
+    {0x40D3, 0xC2781F49FFCFA6D5},  // 10^64
+    {0x41A8, 0x93BA47C980E98CE0},  // 10^128
+    {0x4351, 0xAA7EEBFB9DF9DE8E},  // 10^256
+    {0x46A3, 0xE319A0AEA60E91C7},  // 10^512
+    {0x4D48, 0xC976758681750C17},  // 10^1024
+    {0x5A92, 0x9E8B3B5DC53D5DE5},  // 10^2048
+    {0x7525, 0xC46052028A20979B},  // 10^4096
+};
+
+namespace {
+
+constexpr std::uint64_t kSmallPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// Exponent fields of the extended values 2^-1074, 2^1023 and 2^1024.
+constexpr int kFieldOfSmallestSubnormal = kExtendedBias - 1074;
+constexpr int kFieldOfBinary64Top = kExtendedBias + 1023;
+constexpr int kFieldBeyondBinary64 = kExtendedBias + 1024;
+
+constexpr Extended kLargestExtended{0x7FFE, ~0ull};
+
+// 10^|scale|, built from the table one rounded product at a time; exact up
+// to 10^27, infinite beyond the reach of the format's exponents.
+Extended power_of_ten(int magnitude, FpFlags& flags) {
+    if (magnitude > kMaxExponent10) return Extended{kExtendedMaxExponent, 1ull << 63};
+    Extended power = ext_from_u64(kSmallPowersOfTen[magnitude % 8]);
+    const int octets = magnitude / 8;
+    for (int i = 0; i < kBinaryPowerCount; ++i) {
+        if (octets & (1 << i)) power = ext_mul(power, kBinaryPowersOfTen[i], flags);
+    }
+    return power;
+}
+
+double signed_zero(bool negative) { return negative ? -0.0 : 0.0; }
+
+// Narrowing to binary64 never faults: values beyond the range become
+// infinities, the top binade is truncated so that it never reaches
+// infinity, and values below the smallest subnormal vanish.
+double narrow_to_binary64(Extended value) {
+    FpFlags ignored;
+    const int field = ext_exponent_field(value);
+    const bool negative = ext_sign(value);
+    if (field >= kFieldBeyondBinary64) {
+        return negative ? -std::bit_cast<double>(0x7FF0000000000000ull)
+                        : std::bit_cast<double>(0x7FF0000000000000ull);
+    }
+    if (field == kFieldOfBinary64Top) return ext_to_binary64(value, Rounding::TowardZero, ignored);
+    if (field < kFieldOfSmallestSubnormal) return signed_zero(negative);
+    return ext_to_binary64(value, Rounding::NearestEven, ignored);
+}
+
+Conversion special_value(const DecimalText& text) {
+    const std::uint64_t sign = static_cast<std::uint64_t>(text.negative) << 63;
+    const std::uint64_t magnitude =
+        text.special == SpecialWord::Infinity ? 0x7FF0000000000000ull : 0x7FF8000000000000ull;
+    return {std::bit_cast<double>(sign | magnitude), Fault::None};
+}
+
+}  // namespace
+
+Conversion decimal_to_binary64(const DecimalText& text) {
+    if (text.special != SpecialWord::None) return special_value(text);
+    // No non-zero digit: a zero, whatever the exponent says.
+    if (text.digits == 0) return {signed_zero(text.negative), Fault::None};
+    if (text.exp10 > kMaxExponent10) {
+        return {narrow_to_binary64(text.negative ? ext_negate(kLargestExtended) : kLargestExtended),
+                Fault::None};
+    }
+    if (text.exp10 < -kMaxExponent10) return {signed_zero(text.negative), Fault::None};
+
+    const int kept = text.digit_count < kMaxSignificantDigits ? text.digit_count : kMaxSignificantDigits;
+    const int scale = text.exp10 + text.point_pos - kept;
+    FpFlags flags;
+    const Extended digits = ext_from_u64(text.digits);
+    const Extended power = power_of_ten(scale < 0 ? -scale : scale, flags);
+    Extended value = digits;
+    if (scale > 0) value = ext_mul(digits, power, flags);
+    if (scale < 0) value = ext_div(digits, power, flags);
+    if (const Fault fault = fault_of(flags); fault != Fault::None) return {0, fault};
+    if (text.negative) value = ext_negate(value);
+    return {narrow_to_binary64(value), Fault::None};
+}
+
+}  // namespace circles

@@ -1,0 +1,58 @@
+#include "reader/input_buffer.h"
+
+namespace circles {
+
+namespace {
+
+constexpr unsigned char kEndOfFileByte = 0x1A;
+constexpr unsigned char kCarriageReturn = 0x0D;
+
+// Cuts the chunk at an end-of-file byte and drops every CR; returns the
+// prepared length.
+std::size_t prepare_chunk(InputBuffer& input, std::size_t length) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char byte = input.bytes[i];
+        if (byte == kEndOfFileByte) {
+            input.finished = true;
+            break;
+        }
+        if (byte != kCarriageReturn) input.bytes[kept++] = byte;
+    }
+    return kept;
+}
+
+// End of input, also from a failed read, is final: a terminal user who
+// ends the input is never asked for more.
+void refill(InputBuffer& input) {
+    const long got = input.source.read(input.source.context, input.bytes, kInputChunk);
+    input.next = 0;
+    input.end = 0;
+    if (got <= 0) {
+        input.finished = true;
+        return;
+    }
+    input.end = prepare_chunk(input, static_cast<std::size_t>(got));
+}
+
+constexpr bool is_white_space(int byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
+
+}  // namespace
+
+int next_byte(InputBuffer& input) {
+    while (input.next == input.end) {
+        if (input.finished) return kEndOfInput;
+        refill(input);
+    }
+    return input.bytes[input.next++];
+}
+
+void give_back(InputBuffer& input) { --input.next; }
+
+void skip_white_space(InputBuffer& input) {
+    int byte = next_byte(input);
+    while (is_white_space(byte)) byte = next_byte(input);
+    if (byte != kEndOfInput) give_back(input);
+}
+
+}  // namespace circles

@@ -1,0 +1,37 @@
+// Standard input as the reader sees it: 512-byte chunks, each prepared
+// before any byte of it is scanned. A byte 0x1A ends the input for good, and
+// every CR byte is dropped, so a CR LF pair reads as LF and a lone CR joins
+// its neighbours. The reader may give back the byte it has just taken, and
+// only that one.
+#pragma once
+
+#include <cstddef>
+
+#include "reader/byte_source.h"
+
+namespace circles {
+
+inline constexpr std::size_t kInputChunk = 512;
+
+struct InputBuffer {
+    ByteSource source;
+    unsigned char bytes[kInputChunk] = {};
+    std::size_t next = 0;   // index of the next unread byte
+    std::size_t end = 0;    // one past the last prepared byte
+    bool finished = false;  // end of input met: no further read is made
+};
+
+inline constexpr int kEndOfInput = -1;
+
+// The next prepared byte, or kEndOfInput. A new chunk is read only when the
+// buffer is empty, and only as much as the source has available.
+int next_byte(InputBuffer& input);
+
+// Returns the byte that next_byte has just delivered to the input.
+void give_back(InputBuffer& input);
+
+// Consumes white space (0x09 to 0x0D, 0x20) up to the first other byte,
+// which stays unread.
+void skip_white_space(InputBuffer& input);
+
+}  // namespace circles
