@@ -1,4 +1,6 @@
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,15 @@ constexpr const char* kReaderCases =
     ;
 
 constexpr double kUntouched = 777.25;
+
+// Concatenation without operator+, which draws a false -Wrestrict from GCC 12.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text.append(part);
+    return text;
+}
+
+std::string repeated(char byte, std::size_t count) { return std::string(count, byte); }
 
 // A memory source that also counts the reads made of it.
 struct CountingSource {
@@ -103,21 +114,21 @@ TEST(Reader, EndOfInputIsFinal) {
 
 // A number is at most 32767 bytes long; the rest begins the next number.
 TEST(Reader, LengthLimitCutsANumber) {
-    const std::string at_limit = "0." + std::string(32764, '0') + "5";  // 32767 bytes
-    Reading reading = read_text(at_limit + " 1 2 3 4 5", 0);
+    const std::string at_limit = joined({"0.", repeated('0', 32764), "5"});  // 32767 bytes
+    Reading reading = read_text(joined({at_limit, " 1 2 3 4 5"}), 0);
     EXPECT_EQ(reading.result.count, 6);
     EXPECT_EQ(reading.slots[0], 0.0);  // 5e-32765 is far below the smallest subnormal
     EXPECT_EQ(reading.slots[1], 1.0);
 
-    const std::string past_limit = "0." + std::string(32765, '0') + "75";  // 32769 bytes
-    reading = read_text(past_limit + " 1 2 3 4", 0);
+    const std::string past_limit = joined({"0.", repeated('0', 32765), "75"});  // 32769 bytes
+    reading = read_text(joined({past_limit, " 1 2 3 4"}), 0);
     EXPECT_EQ(reading.result.count, 6);
     EXPECT_EQ(reading.slots[0], 0.0);
     EXPECT_EQ(reading.slots[1], 75.0);  // the cut-off digits start the second number
     EXPECT_EQ(reading.slots[2], 1.0);
 
-    const std::string huge = "1" + std::string(32766, '0');  // 10^32766 as 32767 digits
-    reading = read_text(huge + "0 1 2 3 4", 3);
+    const std::string huge = joined({"1", repeated('0', 32766)});  // 10^32766 as 32767 digits
+    reading = read_text(joined({huge, "0 1 2 3 4"}), 3);
     EXPECT_EQ(reading.result.count, 6);
     EXPECT_EQ(bits_of(reading.slots[0]), bits_of(table_value("inf")));
     EXPECT_EQ(reading.slots[1], 0.0);
@@ -127,16 +138,26 @@ TEST(Reader, LengthLimitCutsANumber) {
 // Written exponent within range, value beyond the extended format: the
 // product faults; a scale beyond 4932 gives infinity without a fault.
 TEST(Reader, DigitStringsAgainstTheExtendedRange) {
-    Reading reading = read_text("1" + std::string(4933, '0'), 0);
+    Reading reading = read_text(joined({"1", repeated('0', 4933)}), 0);
     EXPECT_EQ(reading.result.fault, Fault::Overflow);
-    reading = read_text("1" + std::string(4932, '0'), 0);
+    reading = read_text(joined({"1", repeated('0', 4932)}), 0);
     EXPECT_EQ(reading.result.fault, Fault::None);
     EXPECT_EQ(bits_of(reading.slots[0]), bits_of(table_value("inf")));
-    reading = read_text("1" + std::string(4933, '0') + "e-1", 0);
+    reading = read_text(joined({"1", repeated('0', 4933), "e-1"}), 0);
     EXPECT_EQ(reading.result.fault, Fault::None);
-    reading = read_text("0." + std::string(4933, '0') + "1e9000", 0);
+    reading = read_text(joined({"0.", repeated('0', 4933), "1e9000"}), 0);
     EXPECT_EQ(bits_of(reading.slots[0]), bits_of(table_value("inf")));
-    reading = read_text(std::string(6000, '9'), 0);  // scale 5981: the power is infinite
+    // A scale of 4932 still has a finite power, and 10^18 x 10^4932 faults;
+    // one digit more and the power is infinite, so is the value, no fault.
+    reading = read_text(joined({"1", repeated('0', 4950)}), 0);
+    EXPECT_EQ(reading.result.fault, Fault::Overflow);
+    reading = read_text(joined({"1", repeated('0', 4951)}), 0);
+    EXPECT_EQ(reading.result.fault, Fault::None);
+    EXPECT_EQ(bits_of(reading.slots[0]), bits_of(table_value("inf")));
+    reading = read_text(joined({"0.", repeated('0', 4950), "1"}), 0);  // 10^-4951: zero
+    EXPECT_EQ(reading.result.fault, Fault::None);
+    EXPECT_EQ(bits_of(reading.slots[0]), bits_of(0.0));
+    reading = read_text(std::string(6000, '9'), 0);  // scale 5981
     EXPECT_EQ(reading.result.fault, Fault::None);
     EXPECT_EQ(bits_of(reading.slots[0]), bits_of(table_value("inf")));
 }
