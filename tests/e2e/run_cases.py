@@ -127,6 +127,21 @@ def output_failure_cases(runner):
     runner.compare("broken pipe", (got.stderr, got.returncode), (b"", 0))
 
 
+def input_failure_cases(runner):
+    """A closed or unreadable standard input reads as an empty one."""
+    want = (b"", b"circles: expected 6 numbers, read 0\r\n", 2)
+    closed = subprocess.run(runner.command, stdin=subprocess.DEVNULL, capture_output=True,
+                            timeout=120, preexec_fn=lambda: os.close(0))
+    runner.compare("closed standard input", (closed.stdout, closed.stderr, closed.returncode),
+                   want)
+    directory = os.open(HERE, os.O_RDONLY)
+    try:
+        got = subprocess.run(runner.command, stdin=directory, capture_output=True, timeout=120)
+    finally:
+        os.close(directory)
+    runner.compare("unreadable standard input", (got.stdout, got.stderr, got.returncode), want)
+
+
 def interactive_cases(runner):
     """One line written, standard input kept open: the run must end at once."""
     for where, line, want in [
@@ -157,7 +172,7 @@ def main():
     runner = Runner(options.emulator, options.program)
     started = time.monotonic()
     for group in (circle_cases, stream_cases, length_limit_cases, argument_cases,
-                  output_failure_cases, interactive_cases):
+                  output_failure_cases, input_failure_cases, interactive_cases):
         group(runner)
     print(f"end-to-end: {runner.passed} passed, {runner.failures} failed "
           f"({time.monotonic() - started:.1f} s)")
