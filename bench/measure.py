@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Measures the five figures of a run of circles against their references
+and prints the table (called by bench/run-benchmarks after the build).
+
+Process-level rows compare the program with the floor program, a static C
+program that reads standard input once and writes one 3-byte line:
+  instructions  callgrind's count for one whole run, start-up included
+  wall time     median of RUNS runs of each, the two alternated
+  peak memory   VmHWM of the process, at its exit
+Every process runs with an empty environment: the C library's start-up
+walks the environment, and the figures should not depend on whoever runs
+the script.
+
+Function-level rows compare the program's code with the same steps done by
+the x87 unit in long double (Google Benchmark, median CPU time over the
+repetitions, benchmarks interleaved at random).
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+INPUT = b"0 0 2 2 0 1"
+ANSWER = b"1\r\n"
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, check=True, capture_output=True, **kwargs)
+
+
+def instructions(program, input_path):
+    with open(input_path, "rb") as stdin:
+        result = subprocess.run(
+            ["env", "-i", shutil.which("valgrind"), "--tool=callgrind", "--callgrind-out-file=/dev/null", program],
+            stdin=stdin, capture_output=True, check=True)
+    found = re.search(rb"Collected : (\d+)", result.stderr)
+    if not found:
+        sys.exit("no instruction count from callgrind for " + program)
+    return int(found.group(1))
+
+
+def spawn_runs(spawner, mode, runs, input_path, programs):
+    result = run(["env", "-i", spawner, mode, str(runs), input_path] + programs)
+    figures = {}
+    for line in result.stdout.decode().splitlines():
+        fields = line.split("\t")
+        figures[fields[0]] = [int(field) for field in fields[1:]]
+    return figures
+
+
+def benchmarks(executable, repetitions):
+    result = run([executable, "--benchmark_filter=^BM_(classify|read)_(program|x87)$",
+                  "--benchmark_repetitions=%d" % repetitions,
+                  "--benchmark_enable_random_interleaving=true",
+                  "--benchmark_report_aggregates_only=true",
+                  "--benchmark_format=json"])
+    report = json.loads(result.stdout)
+    medians = {}
+    for entry in report["benchmarks"]:
+        if entry.get("error_occurred"):
+            sys.exit("benchmark %s failed: %s" % (entry["name"], entry.get("error_message")))
+        if entry.get("aggregate_name") == "median":
+            medians[entry["run_name"]] = entry["cpu_time"]  # time_unit is ns
+    return medians
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--runs", type=int, default=600)
+    parser.add_argument("--rss-runs", type=int, default=50)
+    parser.add_argument("--repetitions", type=int, default=15)
+    args = parser.parse_args()
+
+    program = os.path.join(args.build, "circles")
+    floor = os.path.join(args.build, "bench", "circles_floor")
+    spawner = os.path.join(args.build, "bench", "circles_spawn_runs")
+    suite = os.path.join(args.build, "bench", "circles_benchmarks")
+
+    with tempfile.TemporaryDirectory() as scratch:
+        input_path = os.path.join(scratch, "input")
+        with open(input_path, "wb") as file:
+            file.write(INPUT)
+        # Both must do the work the figures claim: the answer, status 0.
+        for executable in (program, floor):
+            answer = run([executable], input=INPUT).stdout
+            if answer != ANSWER:
+                sys.exit("%s answered %r, not %r" % (executable, answer, ANSWER))
+
+        print("instructions (callgrind) ...", file=sys.stderr)
+        program_instructions = instructions(program, input_path)
+        floor_instructions = instructions(floor, input_path)
+
+        print("wall time, %d runs of each ..." % args.runs, file=sys.stderr)
+        timing = spawn_runs(spawner, "time", args.runs, input_path, [floor, program])
+        print("peak resident memory, %d runs of each ..." % args.rss_runs, file=sys.stderr)
+        memory = spawn_runs(spawner, "rss", args.rss_runs, input_path, [floor, program])
+
+    print("Google Benchmark, %d repetitions ..." % args.repetitions, file=sys.stderr)
+    medians = benchmarks(suite, args.repetitions)
+
+    rows = []
+
+    def ratio_row(measure, value, reference, unit, target, digits=0):
+        ratio = value / reference
+        fmt = "%%.%df %%s" % digits
+        rows.append((measure, fmt % (value, unit), fmt % (reference, unit), "%.2fx" % ratio,
+                     "<= %.1fx" % target, "yes" if ratio <= target else "NO"))
+
+    ratio_row("instructions per run (input `0 0 2 2 0 1`)", program_instructions, floor_instructions,
+              "", 1.2)
+    ratio_row("wall time per run (median of %d, alternated)" % args.runs,
+              timing[program][0] / 1000, timing[floor][0] / 1000, "us", 1.1, 1)
+    program_kib, floor_kib = memory[program][0], memory[floor][0]
+    extra = program_kib - floor_kib
+    rows.append(("peak resident memory", "%d KiB" % program_kib, "%d KiB" % floor_kib,
+                 "%+d KiB" % extra, "<= +1024 KiB", "yes" if extra <= 1024 else "NO"))
+    for name, label, target in (("classify", "classify_circles, ns per call (mixed pairs)", 2.0),
+                                ("read", "reading six typical numbers, ns per run", 1.5)):
+        program_ns = medians.get("BM_%s_program" % name)
+        x87_ns = medians.get("BM_%s_x87" % name)
+        if x87_ns is None:
+            rows.append((label, "%.1f ns" % program_ns, "(no x87 here)", "-", "<= %.1fx" % target, "-"))
+        else:
+            ratio_row(label, program_ns, x87_ns, "ns", target, 1)
+
+    header = ("measure", "circles", "floor / x87 reference", "ratio", "target", "met")
+    widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
+
+    def line(cells):
+        return "| " + " | ".join(str(cell).ljust(width) for cell, width in zip(cells, widths)) + " |"
+
+    print(line(header))
+    print("|" + "|".join("-" * (width + 2) for width in widths) + "|")
+    for row in rows:
+        print(line(row))
+    print()
+    print("wall time detail (us): median / mean / min / p10 / p90")
+    for name, path in (("circles", program), ("floor", floor)):
+        print("  %-8s %s" % (name, " / ".join("%.1f" % (ns / 1000) for ns in timing[path])))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
