@@ -1,6 +1,7 @@
 // 128-bit unsigned arithmetic from 64-bit halves, portable to any compiler.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace circles {
@@ -37,18 +38,10 @@ constexpr U128 mul64(std::uint64_t a, std::uint64_t b) {
     return {hi_hi + (hi_lo >> 32) + (middle >> 32), (middle << 32) | (lo_lo & 0xFFFFFFFFu)};
 }
 
-// Count of leading zero bits; 64 for zero.
-constexpr int leading_zeros64(std::uint64_t a) {
-    int count = 0;
-    if (a == 0) return 64;
-    if (!(a >> 32)) { count += 32; a <<= 32; }
-    if (!(a >> 48)) { count += 16; a <<= 16; }
-    if (!(a >> 56)) { count += 8; a <<= 8; }
-    if (!(a >> 60)) { count += 4; a <<= 4; }
-    if (!(a >> 62)) { count += 2; a <<= 2; }
-    if (!(a >> 63)) { count += 1; }
-    return count;
-}
+// Count of leading zero bits; 64 for zero. The standard count compiles to
+// the processor's own instruction where there is one, instead of a chain of
+// data-dependent branches.
+constexpr int leading_zeros64(std::uint64_t a) { return std::countl_zero(a); }
 
 constexpr int leading_zeros128(U128 a) {
     return a.hi ? leading_zeros64(a.hi) : 64 + leading_zeros64(a.lo);
