@@ -2,6 +2,12 @@
 
 namespace circles {
 
+namespace {
+
+constexpr std::uint64_t kHalfUlp = 1ull << 63;  // half a unit of the quotient's last place
+
+}  // namespace
+
 Extended ext_div(Extended a, Extended b, FpFlags& flags) {
     const bool sign = ext_sign(a) != ext_sign(b);
     if (ext_is_nan(a) || ext_is_nan(b)) return propagate_nan(a, b, flags);
@@ -24,8 +30,7 @@ Extended ext_div(Extended a, Extended b, FpFlags& flags) {
     if (ext_is_zero(a)) return extended_zero(sign);
 
     const Unpacked x = unpack_finite(a), y = unpack_finite(b);
-    // Scale the dividend so that the quotient lands in [2^63, 2^64); the
-    // remainder, divided once more, supplies the bits below it.
+    // Scale the dividend so that the quotient lands in [2^63, 2^64).
     int exponent = x.exponent - y.exponent + kExtendedBias;
     Division64 high{};
     if (x.significand < y.significand) {
@@ -34,8 +39,23 @@ Extended ext_div(Extended a, Extended b, FpFlags& flags) {
     } else {
         high = divide128by64(x.significand >> 1, x.significand << 63, y.significand);
     }
-    const Division64 low = divide128by64(high.remainder, 0, y.significand);
-    const U128 quotient{high.quotient, low.quotient | (low.remainder != 0)};
+    // Rounding looks at the bits below the quotient only as more than, less
+    // than or exactly a half, and as zero or not, even after denormalising,
+    // which shifts them right and jams them. The remainder r tells all of
+    // that without dividing it once more: the rest is a half when 2r = y,
+    // above a half when 2r > y, and zero when r = 0.
+    std::uint64_t below = 0;
+    if (high.remainder != 0) {
+        const std::uint64_t complement = y.significand - high.remainder;  // 2r vs y without overflow
+        if (high.remainder > complement) {
+            below = kHalfUlp | 1;
+        } else if (high.remainder == complement) {
+            below = kHalfUlp;
+        } else {
+            below = 1;
+        }
+    }
+    const U128 quotient{high.quotient, below};
     return round_pack_extended(sign, exponent, quotient, flags);
 }
 
