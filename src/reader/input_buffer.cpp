@@ -39,15 +39,13 @@ constexpr bool is_white_space(int byte) { return byte == ' ' || (byte >= 0x09 &&
 
 }  // namespace
 
-int next_byte(InputBuffer& input) {
+int next_byte_from_source(InputBuffer& input) {
     while (input.next == input.end) {
         if (input.finished) return kEndOfInput;
         refill(input);
     }
     return input.bytes[input.next++];
 }
-
-void give_back(InputBuffer& input) { --input.next; }
 
 void skip_white_space(InputBuffer& input) {
     int byte = next_byte(input);

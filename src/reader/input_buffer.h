@@ -23,12 +23,20 @@ struct InputBuffer {
 
 inline constexpr int kEndOfInput = -1;
 
+// next_byte once the prepared bytes are used up: reads and prepares chunks
+// until there is a byte or the input has ended.
+int next_byte_from_source(InputBuffer& input);
+
 // The next prepared byte, or kEndOfInput. A new chunk is read only when the
-// buffer is empty, and only as much as the source has available.
-int next_byte(InputBuffer& input);
+// buffer is empty, and only as much as the source has available. Inline:
+// every byte of the input passes here, and nearly always from the buffer.
+inline int next_byte(InputBuffer& input) {
+    if (input.next != input.end) return input.bytes[input.next++];
+    return next_byte_from_source(input);
+}
 
 // Returns the byte that next_byte has just delivered to the input.
-void give_back(InputBuffer& input);
+inline void give_back(InputBuffer& input) { --input.next; }
 
 // Consumes white space (0x09 to 0x0D, 0x20) up to the first other byte,
 // which stays unread.
