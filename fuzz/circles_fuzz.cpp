@@ -1,0 +1,110 @@
+// libFuzzer target over a whole run: bytes in, outcome out.
+//
+// The first byte of an input chooses how the memory source hands out the
+// rest (0: as much as is asked for; n: at most n bytes a read), so numbers,
+// CRs and 0x1A bytes land on every kind of chunk boundary. The property is
+// that the run neither crashes nor trips a sanitizer, and that its outcome
+// (the answer, the count of a short input, or the fault) and the text and
+// exit status it leads to are the ones the independent x87 reference
+// pipeline finds for the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "main/run.h"
+#include "reader/byte_source.h"
+#include "reference/reference.h"
+
+namespace {
+
+using circles::Fault;
+using circles::RunEnd;
+using circles::RunOutcome;
+namespace ref = circles::reference;
+
+Fault program_fault(ref::Fault fault) {
+    switch (fault) {
+        case ref::Fault::None: return Fault::None;
+        case ref::Fault::Invalid: return Fault::InvalidOperation;
+        case ref::Fault::DivideByZero: return Fault::DivisionByZero;
+        case ref::Fault::Overflow: return Fault::Overflow;
+    }
+    return Fault::None;
+}
+
+// What a run with this outcome writes and returns, spelled out here rather
+// than taken from run_text.
+struct Expected {
+    std::string text;
+    bool to_error = false;
+    int status = 0;
+};
+
+Expected expected_of(const ref::Outcome& outcome) {
+    switch (outcome.end) {
+        case ref::Outcome::End::Answer:
+            return {std::to_string(outcome.relation) + "\r\n", false, 0};
+        case ref::Outcome::End::ShortInput:
+            return {"circles: expected 6 numbers, read " + std::to_string(outcome.numbers_read) + "\r\n",
+                    true, 2};
+        case ref::Outcome::End::Faulted:
+            break;
+    }
+    if (outcome.fault == ref::Fault::Invalid) return {"circles: invalid floating-point operation\r\n", true, 3};
+    if (outcome.fault == ref::Fault::Overflow) return {"circles: floating-point overflow\r\n", true, 4};
+    return {"circles: floating-point division by zero\r\n", true, 5};
+}
+
+bool same(const RunOutcome& got, const ref::Outcome& want) {
+    switch (want.end) {
+        case ref::Outcome::End::Answer:
+            return got.end == RunEnd::Answer && static_cast<int>(got.relation) == want.relation;
+        case ref::Outcome::End::ShortInput:
+            return got.end == RunEnd::ShortInput && got.numbers_read == want.numbers_read;
+        case ref::Outcome::End::Faulted:
+            return got.end == RunEnd::Faulted && got.fault == program_fault(want.fault);
+    }
+    return false;
+}
+
+std::string describe(const RunOutcome& got) {
+    switch (got.end) {
+        case RunEnd::Answer: return "answer " + std::to_string(static_cast<int>(got.relation));
+        case RunEnd::ShortInput: return "short input, " + std::to_string(got.numbers_read) + " read";
+        case RunEnd::Faulted: break;
+    }
+    return "fault " + std::to_string(static_cast<int>(got.fault));
+}
+
+[[noreturn]] void report(const char* what, const std::uint8_t* data, std::size_t size, const std::string& got,
+                         const std::string& want) {
+    std::fprintf(stderr, "MISMATCH (%s)\n  program:   %s\n  reference: %s\n  chunk byte 0x%02X, input:", what,
+                 got.c_str(), want.c_str(), data[0]);
+    for (std::size_t i = 1; i < size && i < 400; ++i) std::fprintf(stderr, " %02X", data[i]);
+    std::fprintf(stderr, "%s\n", size > 400 ? " ..." : "");
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    circles::MemorySource memory{data + 1, size - 1, data[0]};
+    const RunOutcome got = circles::run_circles(circles::memory_byte_source(memory));
+    const circles::RunText text = circles::run_text(got);
+    const int status = circles::exit_status(got);
+    if (!ref::kReferenceAvailable) return 0;
+
+    const ref::Outcome want = ref::run(data + 1, size - 1);
+    if (!same(got, want)) report("outcome", data, size, describe(got), ref::describe(want));
+    const Expected expected = expected_of(want);
+    const std::string written(text.bytes, text.size);
+    if (written != expected.text || text.to_error != expected.to_error || status != expected.status) {
+        report("text or status", data, size, written + " status " + std::to_string(status),
+               expected.text + " status " + std::to_string(expected.status));
+    }
+    return 0;
+}
