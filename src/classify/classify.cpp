@@ -1,19 +1,19 @@
 #include "classify/classify.h"
 
-#include "extended/extended.h"
+#include "extended/operations.h"
 
 namespace circles {
 
 namespace {
 
-Extended wide(double value) { return ext_from_binary64(value); }
+Extended wide(double value) { return op::from_binary64(value); }
 
-Extended square(Extended value, FpFlags& flags) { return ext_mul(value, value, flags); }
+Extended square(Extended value, FpFlags& flags) { return op::mul(value, value, flags); }
 
 // The two roundings in a row, first to extended, then to binary64, decide
 // the radius terms: a single rounding could land elsewhere.
 double rounded_twice(Extended exact_rounded_to_extended, FpFlags& flags) {
-    return ext_to_binary64(exact_rounded_to_extended, Rounding::NearestEven, flags);
+    return op::to_binary64(exact_rounded_to_extended, Rounding::NearestEven, flags);
 }
 
 Classification faulted(FpFlags flags, ClassifyStep step) {
@@ -28,27 +28,27 @@ Classification faulted(FpFlags flags, ClassifyStep step) {
 // extended sum of squares, which then lies on one side of D.
 Classification classify_circles(const Circle& first, const Circle& second) {
     FpFlags flags;
-    const Extended dx = ext_sub(wide(first.x), wide(second.x), flags);
-    const Extended dy = ext_sub(wide(first.y), wide(second.y), flags);
+    const Extended dx = op::sub(wide(first.x), wide(second.x), flags);
+    const Extended dy = op::sub(wide(first.y), wide(second.y), flags);
     if (fault_of(flags) != Fault::None) return faulted(flags, ClassifyStep::CentreDifference);
 
-    const Extended s = ext_add(square(dx, flags), square(dy, flags), flags);
-    const double distance2 = ext_to_binary64(s, Rounding::NearestEven, flags);
+    const Extended s = op::add(square(dx, flags), square(dy, flags), flags);
+    const double distance2 = op::to_binary64(s, Rounding::NearestEven, flags);
     if (fault_of(flags) != Fault::None) return faulted(flags, ClassifyStep::DistanceRounding);
 
-    const double dr = rounded_twice(ext_sub(wide(first.r), wide(second.r), flags), flags);
+    const double dr = rounded_twice(op::sub(wide(first.r), wide(second.r), flags), flags);
     if (fault_of(flags) != Fault::None) return faulted(flags, ClassifyStep::RadiusDifference);
 
-    const Ordering containment = ext_compare_binary64(square(wide(dr), flags), distance2, flags);
+    const Ordering containment = op::compare_binary64(square(wide(dr), flags), distance2, flags);
     if (fault_of(flags) != Fault::None) return faulted(flags, ClassifyStep::Containment);
     if (containment != Ordering::Less) {
         return {dr > 0 ? CircleRelation::FirstEnclosesSecond : CircleRelation::SecondEnclosesFirst};
     }
 
-    const double sr = rounded_twice(ext_add(wide(first.r), wide(second.r), flags), flags);
+    const double sr = rounded_twice(op::add(wide(first.r), wide(second.r), flags), flags);
     if (fault_of(flags) != Fault::None) return faulted(flags, ClassifyStep::RadiusSum);
 
-    const Ordering crossing = ext_compare_binary64(square(wide(sr), flags), distance2, flags);
+    const Ordering crossing = op::compare_binary64(square(wide(sr), flags), distance2, flags);
     return {crossing == Ordering::Greater ? CircleRelation::Crossing : CircleRelation::Apart};
 }
 

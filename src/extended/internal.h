@@ -1,5 +1,6 @@
-// Shared steps of the extended operations: unpacking an operand, the special
-// values, and the one rounding routine every extended result goes through.
+// Shared steps of the extended operations: unpacking an operand and the
+// special values. The one rounding routine every extended result goes
+// through is op::round_pack in operations.h.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +49,5 @@ constexpr bool is_signalling_nan(Extended a) {
 // The result of an operation with a NaN operand: the first NaN, made quiet.
 // A signalling NaN operand is an invalid operation.
 Extended propagate_nan(Extended a, Extended b, FpFlags& flags);
-
-// Rounds sign x {sig.hi . sig.lo} x 2^(exponent - bias - 63) to the extended
-// format. `sig.hi` must have bit 63 set; `sig.lo` holds the bits below the
-// significand, with anything lost before jammed into its lowest bit.
-// Results beyond the range overflow to infinity; results below the normal
-// range are denormalised and rounded once.
-Extended round_pack_extended(bool sign, int exponent, U128 sig, FpFlags& flags);
 
 }  // namespace circles

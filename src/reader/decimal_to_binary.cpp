@@ -1,6 +1,6 @@
 #include <bit>
 
-#include "extended/extended.h"
+#include "extended/operations.h"
 #include "reader/decimal.h"
 
 namespace circles {
@@ -33,10 +33,10 @@ constexpr Extended kLargestExtended{0x7FFE, ~0ull};
 // to 10^27, infinite beyond the reach of the format's exponents.
 Extended power_of_ten(int magnitude, FpFlags& flags) {
     if (magnitude > kMaxExponent10) return Extended{kExtendedMaxExponent, 1ull << 63};
-    Extended power = ext_from_u64(kSmallPowersOfTen[magnitude % 8]);
+    Extended power = op::from_u64(kSmallPowersOfTen[magnitude % 8]);
     const int octets = magnitude / 8;
     for (int i = 0; i < kBinaryPowerCount; ++i) {
-        if (octets & (1 << i)) power = ext_mul(power, kBinaryPowersOfTen[i], flags);
+        if (octets & (1 << i)) power = op::mul(power, kBinaryPowersOfTen[i], flags);
     }
     return power;
 }
@@ -54,9 +54,9 @@ double narrow_to_binary64(Extended value) {
         return negative ? -std::bit_cast<double>(0x7FF0000000000000ull)
                         : std::bit_cast<double>(0x7FF0000000000000ull);
     }
-    if (field == kFieldOfBinary64Top) return ext_to_binary64(value, Rounding::TowardZero, ignored);
+    if (field == kFieldOfBinary64Top) return op::to_binary64(value, Rounding::TowardZero, ignored);
     if (field < kFieldOfSmallestSubnormal) return signed_zero(negative);
-    return ext_to_binary64(value, Rounding::NearestEven, ignored);
+    return op::to_binary64(value, Rounding::NearestEven, ignored);
 }
 
 Conversion special_value(const DecimalText& text) {
@@ -81,11 +81,11 @@ Conversion decimal_to_binary64(const DecimalText& text) {
     const int kept = text.digit_count < kMaxSignificantDigits ? text.digit_count : kMaxSignificantDigits;
     const int scale = text.exp10 + text.point_pos - kept;
     FpFlags flags;
-    const Extended digits = ext_from_u64(text.digits);
+    const Extended digits = op::from_u64(text.digits);
     const Extended power = power_of_ten(scale < 0 ? -scale : scale, flags);
     Extended value = digits;
-    if (scale > 0) value = ext_mul(digits, power, flags);
-    if (scale < 0) value = ext_div(digits, power, flags);
+    if (scale > 0) value = op::mul(digits, power, flags);
+    if (scale < 0) value = op::div(digits, power, flags);
     if (const Fault fault = fault_of(flags); fault != Fault::None) return {0, fault};
     if (text.negative) value = ext_negate(value);
     return {narrow_to_binary64(value), Fault::None};
