@@ -34,9 +34,10 @@ constexpr Extended kLargestExtended{0x7FFE, ~0ull};
 Extended power_of_ten(int magnitude, FpFlags& flags) {
     if (magnitude > kMaxExponent10) return Extended{kExtendedMaxExponent, 1ull << 63};
     Extended power = op::from_u64(kSmallPowersOfTen[magnitude % 8]);
-    const int octets = magnitude / 8;
-    for (int i = 0; i < kBinaryPowerCount; ++i) {
-        if (octets & (1 << i)) power = op::mul(power, kBinaryPowersOfTen[i], flags);
+    // The set bits of |scale| / 8 select table powers, lowest first; the
+    // loop ends with the highest, and typical numbers have none.
+    for (int octets = magnitude / 8, i = 0; octets != 0; octets >>= 1, ++i) {
+        if (octets & 1) power = op::mul(power, kBinaryPowersOfTen[i], flags);
     }
     return power;
 }
