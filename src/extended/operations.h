@@ -24,14 +24,39 @@ constexpr bool round_nearest_even_up(U128 sig) {
     return sig.lo > kHalf || (sig.lo == kHalf && (sig.hi & 1));
 }
 
+}  // namespace detail
+
+// An exact or jammed result before its rounding to the extended format:
+// sign x {sig.hi . sig.lo} x 2^(exponent - bias - 63), bit 63 of sig.hi set,
+// anything lost before jammed into the lowest bit of sig.lo.
+struct Unrounded {
+    bool sign = false;
+    int exponent = 0;
+    U128 sig;
+};
+
+namespace detail {
+
 // |a| + |b| with the sign of a; a.exponent >= b.exponent.
-inline Extended add_magnitudes(Unpacked a, Unpacked b, FpFlags& flags);
+inline Unrounded add_magnitudes(Unpacked a, Unpacked b);
 
 // |a| - |b| with the sign of a; |a| > |b|.
-inline Extended subtract_magnitudes(Unpacked a, Unpacked b, FpFlags& flags);
+inline Unrounded subtract_magnitudes(Unpacked a, Unpacked b);
 
 constexpr bool magnitude_less(Unpacked a, Unpacked b) {
     return a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand);
+}
+
+// The exact product of two finite non-zero operands, normalised.
+inline Unrounded multiply(Unpacked x, Unpacked y) {
+    // The product of two normalised significands lies in [2^126, 2^128).
+    U128 product = mul64(x.significand, y.significand);
+    int exponent = x.exponent + y.exponent - kExtendedBias + 1;
+    if (!(product.hi >> 63)) {
+        product = shift_left128(product, 1);
+        --exponent;
+    }
+    return {x.sign != y.sign, exponent, product};
 }
 
 // Canonical encodings order by exponent field, then significand.
@@ -60,6 +85,15 @@ constexpr bool round_up(std::uint64_t sig, Rounding rounding) {
     return round_bits > kRoundHalf || (round_bits == kRoundHalf && ((sig >> 11) & 1));
 }
 
+// The binary64 encoding, without the sign, of significand x 2^(exponent -
+// 1023 - 63) rounded to 53 bits, for an exponent field of 1 or more. The
+// hidden bit adds one to the exponent field, hence exponent - 1; a carry
+// out of the significand moves on to the next binade, possibly to 0x7FF.
+constexpr std::uint64_t normal_binary64_bits(std::uint64_t significand, int exponent, Rounding rounding) {
+    const std::uint64_t rounded = (significand >> 11) + round_up(significand, rounding);
+    return (static_cast<std::uint64_t>(exponent - 1) << 52) + rounded;
+}
+
 inline double overflowed(std::uint64_t sign_bit, Rounding rounding, FpFlags& flags) {
     raise_flag(flags, kFlagOverflow);
     const std::uint64_t magnitude =
@@ -69,31 +103,38 @@ inline double overflowed(std::uint64_t sign_bit, Rounding rounding, FpFlags& fla
 
 }  // namespace detail
 
-// Rounds sign x {sig.hi . sig.lo} x 2^(exponent - bias - 63) to the extended
-// format. `sig.hi` must have bit 63 set; `sig.lo` holds the bits below the
-// significand, with anything lost before jammed into its lowest bit.
-// Results beyond the range overflow to infinity; results below the normal
-// range are denormalised and rounded once.
-inline Extended round_pack(bool sign, int exponent, U128 sig, FpFlags& flags) {
-    if (exponent <= 0) {
-        // Denormalise first, then round once; a carry out of the subnormal
-        // significand lands on the smallest normal value.
-        sig = shift_right_jam128(sig, 1 - exponent);
-        if (detail::round_nearest_even_up(sig)) ++sig.hi;
-        return pack_extended(sign, static_cast<int>(sig.hi >> 63), sig.hi);
-    }
-    if (exponent >= kExtendedMaxExponent) {
-        raise_flag(flags, kFlagOverflow);
-        return extended_infinity(sign);
-    }
+// The rounding of a result whose exponent is in the normal range: to
+// nearest, ties to even; a carry out of the significand moves on to the
+// next binade, which may be the one beyond the format.
+inline Unpacked round_normal(Unrounded value) {
+    U128 sig = value.sig;
+    int exponent = value.exponent;
     if (detail::round_nearest_even_up(sig) && ++sig.hi == 0) {
         sig.hi = detail::kHalf;
-        if (++exponent == kExtendedMaxExponent) {
-            raise_flag(flags, kFlagOverflow);
-            return extended_infinity(sign);
+        ++exponent;
+    }
+    return {value.sign, exponent, sig.hi};
+}
+
+// Rounds an Unrounded result to the extended format. Results beyond the
+// range overflow to infinity; results below the normal range are
+// denormalised and rounded once.
+inline Extended round_pack(Unrounded value, FpFlags& flags) {
+    if (value.exponent <= 0) {
+        // Denormalise first, then round once; a carry out of the subnormal
+        // significand lands on the smallest normal value.
+        U128 sig = shift_right_jam128(value.sig, 1 - value.exponent);
+        if (detail::round_nearest_even_up(sig)) ++sig.hi;
+        return pack_extended(value.sign, static_cast<int>(sig.hi >> 63), sig.hi);
+    }
+    if (value.exponent < kExtendedMaxExponent) {
+        const Unpacked rounded = round_normal(value);
+        if (rounded.exponent < kExtendedMaxExponent) {
+            return pack_extended(rounded.sign, rounded.exponent, rounded.significand);
         }
     }
-    return pack_extended(sign, exponent, sig.hi);
+    raise_flag(flags, kFlagOverflow);
+    return extended_infinity(value.sign);
 }
 
 // ---- conversions --------------------------------------------------------------
@@ -149,9 +190,9 @@ inline Extended add(Extended a, Extended b, FpFlags& flags) {
         y = x;
         x = larger;
     }
-    if (x.sign == y.sign) return detail::add_magnitudes(x, y, flags);
+    if (x.sign == y.sign) return round_pack(detail::add_magnitudes(x, y), flags);
     if (!detail::magnitude_less(y, x)) return extended_zero(false);  // exact cancellation
-    return detail::subtract_magnitudes(x, y, flags);
+    return round_pack(detail::subtract_magnitudes(x, y), flags);
 }
 
 inline Extended sub(Extended a, Extended b, FpFlags& flags) { return add(a, ext_negate(b), flags); }
@@ -168,15 +209,7 @@ inline Extended mul(Extended a, Extended b, FpFlags& flags) {
     }
     if (ext_is_zero(a) || ext_is_zero(b)) return extended_zero(sign);
 
-    const Unpacked x = unpack_finite(a), y = unpack_finite(b);
-    // The product of two normalised significands lies in [2^126, 2^128).
-    U128 product = mul64(x.significand, y.significand);
-    int exponent = x.exponent + y.exponent - kExtendedBias + 1;
-    if (!(product.hi >> 63)) {
-        product = shift_left128(product, 1);
-        --exponent;
-    }
-    return round_pack(sign, exponent, product, flags);
+    return round_pack(detail::multiply(unpack_finite(a), unpack_finite(b)), flags);
 }
 
 inline Extended div(Extended a, Extended b, FpFlags& flags) {
@@ -226,7 +259,7 @@ inline Extended div(Extended a, Extended b, FpFlags& flags) {
             below = 1;
         }
     }
-    return round_pack(sign, exponent, {high.quotient, below}, flags);
+    return round_pack({sign, exponent, {high.quotient, below}}, flags);
 }
 
 // ---- rounding to binary64 and comparison ----------------------------------------
@@ -252,10 +285,7 @@ inline double to_binary64(Extended a, Rounding rounding, FpFlags& flags) {
         const std::uint64_t sig = shift_right_jam64(x.significand, 1 - exponent);
         bits = (sig >> 11) + round_up(sig, rounding);
     } else {
-        // The hidden bit adds one to the exponent field, hence exponent - 1;
-        // a carry out of the significand moves on to the next binade.
-        const std::uint64_t significand = (x.significand >> 11) + round_up(x.significand, rounding);
-        bits = (static_cast<std::uint64_t>(exponent - 1) << 52) + significand;
+        bits = normal_binary64_bits(x.significand, exponent, rounding);
         if ((bits >> 52) >= kBinary64MaxExponent) return overflowed(sign_bit, rounding, flags);
     }
     return std::bit_cast<double>(sign_bit | bits);
@@ -276,7 +306,7 @@ inline Ordering compare_binary64(Extended a, double b, FpFlags& flags) {
 
 // ---- the steps of addition ------------------------------------------------------
 
-inline Extended detail::add_magnitudes(Unpacked a, Unpacked b, FpFlags& flags) {
+inline Unrounded detail::add_magnitudes(Unpacked a, Unpacked b) {
     const U128 big{a.significand, 0};
     const U128 small = shift_right_jam128({b.significand, 0}, a.exponent - b.exponent);
     U128 sum = add128(big, small);
@@ -286,18 +316,18 @@ inline Extended detail::add_magnitudes(Unpacked a, Unpacked b, FpFlags& flags) {
         sum.hi |= 1ull << 63;
         ++exponent;
     }
-    return round_pack(a.sign, exponent, sum, flags);
+    return {a.sign, exponent, sum};
 }
 
 // With an exponent difference of two or more the difference needs at most
 // one bit of normalisation, so the jammed bit stays far below the rounding
 // position.
-inline Extended detail::subtract_magnitudes(Unpacked a, Unpacked b, FpFlags& flags) {
+inline Unrounded detail::subtract_magnitudes(Unpacked a, Unpacked b) {
     const U128 small = shift_right_jam128({b.significand, 0}, a.exponent - b.exponent);
     U128 difference = sub128({a.significand, 0}, small);
     const int shift = leading_zeros128(difference);
     difference = shift_left128(difference, shift);
-    return round_pack(a.sign, a.exponent - shift, difference, flags);
+    return {a.sign, a.exponent - shift, difference};
 }
 
 }  // namespace circles::op
