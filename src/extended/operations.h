@@ -43,6 +43,9 @@ inline Unrounded add_magnitudes(Unpacked a, Unpacked b);
 // |a| - |b| with the sign of a; |a| > |b|.
 inline Unrounded subtract_magnitudes(Unpacked a, Unpacked b);
 
+// a / b, both finite and non-zero.
+inline Unrounded divide(Unpacked x, Unpacked y);
+
 constexpr bool magnitude_less(Unpacked a, Unpacked b) {
     return a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand);
 }
@@ -232,8 +235,12 @@ inline Extended div(Extended a, Extended b, FpFlags& flags) {
         return extended_infinity(sign);
     }
     if (ext_is_zero(a)) return extended_zero(sign);
+    return round_pack(detail::divide(unpack_finite(a), unpack_finite(b)), flags);
+}
 
-    const Unpacked x = unpack_finite(a), y = unpack_finite(b);
+// The quotient of two finite non-zero operands, its bits below the 64th
+// jammed as rounding needs them.
+inline Unrounded detail::divide(Unpacked x, Unpacked y) {
     // Scale the dividend so that the quotient lands in [2^63, 2^64).
     int exponent = x.exponent - y.exponent + kExtendedBias;
     Division64 high{};
@@ -259,7 +266,7 @@ inline Extended div(Extended a, Extended b, FpFlags& flags) {
             below = 1;
         }
     }
-    return round_pack({sign, exponent, {high.quotient, below}}, flags);
+    return {x.sign != y.sign, exponent, {high.quotient, below}};
 }
 
 // ---- rounding to binary64 and comparison ----------------------------------------
