@@ -60,6 +60,46 @@ double narrow_to_binary64(Extended value) {
     return op::to_binary64(value, Rounding::NearestEven, ignored);
 }
 
+// ---- ordinary numbers ---------------------------------------------------------
+//
+// With |scale| at most 27 the power of ten is exact in the extended format
+// (5^27 < 2^64): the table products that build it are exact, so it is just
+// 10^|scale|. The digits, below 10^19, then scale to a value in [10^-27,
+// 10^46]: nothing can fault, and narrowing is the plain rounding to nearest.
+// The same shared steps as the full path run on unpacked values.
+
+constexpr int kLargestExactScale = 27;
+
+// 10^k = 5^k x 2^k, with 5^k normalised.
+constexpr Unpacked exact_power_of_ten(int k) {
+    std::uint64_t five = 1;
+    for (int i = 0; i < k; ++i) five *= 5;
+    const int shift = std::countl_zero(five);
+    return {false, kExtendedBias + 63 - shift + k, five << shift};
+}
+
+constexpr auto kExactPowersOfTen = [] {
+    struct Table {
+        Unpacked power[kLargestExactScale + 1];
+    } table{};
+    for (int k = 0; k <= kLargestExactScale; ++k) table.power[k] = exact_power_of_ten(k);
+    return table;
+}();
+
+double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
+    const int shift = std::countl_zero(digits);
+    Unpacked value{negative, kExtendedBias + 63 - shift, digits << shift};
+    if (scale > 0) {
+        value = op::round_normal(op::detail::multiply(value, kExactPowersOfTen.power[scale]));
+    } else if (scale < 0) {
+        value = op::round_normal(op::detail::divide(value, kExactPowersOfTen.power[-scale]));
+    }
+    const int field = value.exponent - kExtendedBias + 1023;
+    const std::uint64_t sign_bit = static_cast<std::uint64_t>(negative) << 63;
+    return std::bit_cast<double>(
+        sign_bit | op::detail::normal_binary64_bits(value.significand, field, Rounding::NearestEven));
+}
+
 Conversion special_value(const DecimalText& text) {
     const std::uint64_t sign = static_cast<std::uint64_t>(text.negative) << 63;
     const std::uint64_t magnitude =
@@ -81,6 +121,9 @@ Conversion decimal_to_binary64(const DecimalText& text) {
 
     const int kept = text.digit_count < kMaxSignificantDigits ? text.digit_count : kMaxSignificantDigits;
     const int scale = text.exp10 + text.point_pos - kept;
+    if (scale >= -kLargestExactScale && scale <= kLargestExactScale) {
+        return {convert_ordinary(text.digits, scale, text.negative), Fault::None};
+    }
     FpFlags flags;
     const Extended digits = op::from_u64(text.digits);
     const Extended power = power_of_ten(scale < 0 ? -scale : scale, flags);
