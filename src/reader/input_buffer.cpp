@@ -10,8 +10,12 @@ constexpr unsigned char kCarriageReturn = 0x0D;
 // Cuts the chunk at an end-of-file byte and drops every CR; returns the
 // prepared length.
 std::size_t prepare_chunk(InputBuffer& input, std::size_t length) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < length; ++i) {
+    // Up to the first CR or end-of-file byte every byte stays where it is:
+    // nothing to move, only to look at. Most input has neither.
+    std::size_t i = 0;
+    while (i < length && input.bytes[i] != kCarriageReturn && input.bytes[i] != kEndOfFileByte) ++i;
+    std::size_t kept = i;
+    for (; i < length; ++i) {
         const unsigned char byte = input.bytes[i];
         if (byte == kEndOfFileByte) {
             input.finished = true;
