@@ -14,8 +14,15 @@ namespace circles {
 inline constexpr std::size_t kInputChunk = 512;
 
 struct InputBuffer {
+    // The bytes are left unset: only prepared bytes, those below `end`, are
+    // ever read, and clearing the whole chunk first would cost a run more
+    // than its input. (A defaulted constructor would clear them again
+    // whenever the buffer is value-initialised.)
+    InputBuffer() {}
+    explicit InputBuffer(ByteSource from) : source(from) {}
+
     ByteSource source;
-    unsigned char bytes[kInputChunk] = {};
+    unsigned char bytes[kInputChunk];
     std::size_t next = 0;   // index of the next unread byte
     std::size_t end = 0;    // one past the last prepared byte
     bool finished = false;  // end of input met: no further read is made
