@@ -43,8 +43,16 @@ inline Unrounded add_magnitudes(Unpacked a, Unpacked b);
 // |a| - |b| with the sign of a; |a| > |b|.
 inline Unrounded subtract_magnitudes(Unpacked a, Unpacked b);
 
-// a / b, both finite and non-zero.
-inline Unrounded divide(Unpacked x, Unpacked y);
+// a / b, both finite and non-zero. divide_with takes the 128-by-64-bit
+// division of significands as a function of the dividend's two halves: a
+// caller that knows the divisor in advance can pass a division by its
+// reciprocal.
+template <typename DivideSignificands>
+inline Unrounded divide_with(Unpacked x, Unpacked y, DivideSignificands divide_significands);
+
+inline Unrounded divide(Unpacked x, Unpacked y) {
+    return divide_with(x, y, [&y](std::uint64_t hi, std::uint64_t lo) { return divide128by64(hi, lo, y.significand); });
+}
 
 constexpr bool magnitude_less(Unpacked a, Unpacked b) {
     return a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand);
@@ -240,15 +248,16 @@ inline Extended div(Extended a, Extended b, FpFlags& flags) {
 
 // The quotient of two finite non-zero operands, its bits below the 64th
 // jammed as rounding needs them.
-inline Unrounded detail::divide(Unpacked x, Unpacked y) {
+template <typename DivideSignificands>
+inline Unrounded detail::divide_with(Unpacked x, Unpacked y, DivideSignificands divide_significands) {
     // Scale the dividend so that the quotient lands in [2^63, 2^64).
     int exponent = x.exponent - y.exponent + kExtendedBias;
     Division64 high{};
     if (x.significand < y.significand) {
-        high = divide128by64(x.significand, 0, y.significand);
+        high = divide_significands(x.significand, 0);
         --exponent;
     } else {
-        high = divide128by64(x.significand >> 1, x.significand << 63, y.significand);
+        high = divide_significands(x.significand >> 1, x.significand << 63);
     }
     // Rounding looks at the bits below the quotient only as more than, less
     // than or exactly a half, and as zero or not, even after denormalising,

@@ -104,4 +104,30 @@ constexpr Division64 divide128by64(std::uint64_t hi, std::uint64_t lo, std::uint
     return {(q1 << 32) | q0, (partial << 32) + n0 - q0 * divisor};
 }
 
+// Division by a divisor known in advance (Moeller and Granlund, "Improved
+// division by invariant integers", 2011): with the divisor's reciprocal
+// v = floor((2^128 - 1) / divisor) - 2^64 worked out once, each division is
+// two multiplications and at most two corrections, no hardware division.
+// Same conditions and the same exact quotient and remainder as
+// divide128by64.
+constexpr std::uint64_t reciprocal64(std::uint64_t divisor) {
+    return divide128by64(~divisor, ~0ull, divisor).quotient;
+}
+
+constexpr Division64 divide128by64_by_reciprocal(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor,
+                                                  std::uint64_t reciprocal) {
+    U128 q = add128(mul64(reciprocal, hi), {hi, lo});
+    q.hi += 1;
+    std::uint64_t r = lo - q.hi * divisor;
+    if (r > q.lo) {
+        q.hi -= 1;
+        r += divisor;
+    }
+    if (r >= divisor) {
+        q.hi += 1;
+        r -= divisor;
+    }
+    return {q.hi, r};
+}
+
 }  // namespace circles

@@ -70,17 +70,23 @@ double narrow_to_binary64(Extended value) {
 
 constexpr int kLargestExactScale = 27;
 
-// 10^k = 5^k x 2^k, with 5^k normalised.
-constexpr Unpacked exact_power_of_ten(int k) {
+// 10^k = 5^k x 2^k, with 5^k normalised, and the reciprocal of its
+// significand, so that dividing by it needs no hardware division.
+struct ExactPower {
+    Unpacked power;
+    std::uint64_t reciprocal = 0;
+};
+
+constexpr ExactPower exact_power_of_ten(int k) {
     std::uint64_t five = 1;
     for (int i = 0; i < k; ++i) five *= 5;
     const int shift = std::countl_zero(five);
-    return {false, kExtendedBias + 63 - shift + k, five << shift};
+    return {{false, kExtendedBias + 63 - shift + k, five << shift}, reciprocal64(five << shift)};
 }
 
 constexpr auto kExactPowersOfTen = [] {
     struct Table {
-        Unpacked power[kLargestExactScale + 1];
+        ExactPower power[kLargestExactScale + 1];
     } table{};
     for (int k = 0; k <= kLargestExactScale; ++k) table.power[k] = exact_power_of_ten(k);
     return table;
@@ -90,9 +96,13 @@ double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
     const int shift = std::countl_zero(digits);
     Unpacked value{negative, kExtendedBias + 63 - shift, digits << shift};
     if (scale > 0) {
-        value = op::round_normal(op::detail::multiply(value, kExactPowersOfTen.power[scale]));
+        value = op::round_normal(op::detail::multiply(value, kExactPowersOfTen.power[scale].power));
     } else if (scale < 0) {
-        value = op::round_normal(op::detail::divide(value, kExactPowersOfTen.power[-scale]));
+        const ExactPower& divisor = kExactPowersOfTen.power[-scale];
+        const auto divide_significands = [&divisor](std::uint64_t hi, std::uint64_t lo) {
+            return divide128by64_by_reciprocal(hi, lo, divisor.power.significand, divisor.reciprocal);
+        };
+        value = op::round_normal(op::detail::divide_with(value, divisor.power, divide_significands));
     }
     const int field = value.exponent - kExtendedBias + 1023;
     const std::uint64_t sign_bit = static_cast<std::uint64_t>(negative) << 63;
