@@ -44,6 +44,19 @@ def instructions(program, input_path):
     return int(found.group(1))
 
 
+def kernel_instructions(executable, kernel, runs=16000):
+    """Instructions of one call of a benchmark kernel, or None where the
+    kernel does not exist (no x87 unit)."""
+    counts = []
+    for count in (0, runs):
+        result = subprocess.run([shutil.which("valgrind"), "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                                 executable, kernel, str(count)], capture_output=True)
+        if result.returncode != 0:
+            return None
+        counts.append(int(re.search(rb"Collected : (\d+)", result.stderr).group(1)))
+    return (counts[1] - counts[0]) / runs
+
+
 def spawn_runs(spawner, mode, runs, input_path, programs):
     result = run(["env", "-i", spawner, mode, str(runs), input_path] + programs)
     figures = {}
@@ -72,7 +85,7 @@ def benchmarks(executable, repetitions):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--runs", type=int, default=600)
+    parser.add_argument("--runs", type=int, default=1000)
     parser.add_argument("--rss-runs", type=int, default=50)
     parser.add_argument("--repetitions", type=int, default=15)
     args = parser.parse_args()
@@ -81,6 +94,7 @@ def main():
     floor = os.path.join(args.build, "bench", "circles_floor")
     spawner = os.path.join(args.build, "bench", "circles_spawn_runs")
     suite = os.path.join(args.build, "bench", "circles_benchmarks")
+    kernels = os.path.join(args.build, "bench", "circles_kernel_runs")
 
     with tempfile.TemporaryDirectory() as scratch:
         input_path = os.path.join(scratch, "input")
@@ -103,6 +117,10 @@ def main():
 
     print("Google Benchmark, %d repetitions ..." % args.repetitions, file=sys.stderr)
     medians = benchmarks(suite, args.repetitions)
+
+    print("instructions per call (callgrind) ...", file=sys.stderr)
+    per_call = {kernel: kernel_instructions(kernels, kernel)
+                for kernel in ("classify", "classify-x87", "read", "read-x87")}
 
     rows = []
 
@@ -140,6 +158,13 @@ def main():
     for row in rows:
         print(line(row))
     print()
+    print("instructions per call (callgrind), circles / x87 reference:")
+    for label, name in (("classify_circles", "classify"), ("reading six numbers", "read")):
+        program_count, x87_count = per_call[name], per_call[name + "-x87"]
+        if x87_count:
+            print("  %-20s %6.0f / %5.0f  (%.2fx)" % (label, program_count, x87_count, program_count / x87_count))
+        else:
+            print("  %-20s %6.0f" % (label, program_count))
     print("wall time detail (us): median / mean / min / p10 / p90")
     for name, path in (("circles", program), ("floor", floor)):
         print("  %-8s %s" % (name, " / ".join("%.1f" % (ns / 1000) for ns in timing[path])))
