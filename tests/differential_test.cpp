@@ -704,6 +704,29 @@ std::string extended_ties(Random& random) {
     return sign_part(random) + written + exponent_part(random, exponent + length - point);
 }
 
+// N / 10^k for k = 1 to 27 (the powers that are exact) with N chosen so
+// that the quotient's significand lies within a unit or so of an extended
+// midpoint, itself at or next to a binary64 rounding boundary: the exact
+// quotient and remainder decide, whichever way the division gets them.
+std::string division_near_ties(Random& random) {
+    __extension__ typedef unsigned __int128 U128;
+    const int k = static_cast<int>(uniform(random, 1, 27));
+    U128 five = 1;
+    for (int i = 0; i < k; ++i) five *= 5;
+    static const std::uint64_t boundaries[] = {0x3FF, 0x400, 0x401, 0x7FF, 0x000, 0x001};
+    std::uint64_t significand = random() | (1ull << 63);
+    if (!one_in(random, 4)) significand = (significand & ~0x7FFull) | boundaries[uniform(random, 0, std::size(boundaries) - 1)];
+    const U128 midpoint = (U128{significand} << 1 | 1) * five;  // below 2^128
+    int shift = 0;
+    while ((midpoint >> shift) >= 10000000000000000000ull) ++shift;
+    const auto n = static_cast<std::uint64_t>(midpoint >> shift) + static_cast<std::uint64_t>(uniform(random, -1, 1));
+    const std::string digits = std::to_string(n);
+    const auto point = uniform(random, 0, static_cast<long long>(digits.size()));
+    return sign_part(random) + digits.substr(0, static_cast<std::size_t>(point)) + "." +
+           digits.substr(static_cast<std::size_t>(point)) +
+           exponent_part(random, static_cast<long long>(point) - static_cast<long long>(digits.size()) - k);
+}
+
 // Text built from the bytes of the syntax, mostly not a number: the scanner
 // must stop where the reference stops, with the same verdict.
 std::string syntax_soup(Random& random) {
@@ -725,6 +748,7 @@ const NamedTexts kTextGenerators[] = {
     {"near-binary64", near_binary64, true},
     {"extended-limits", extended_limits, true},
     {"extended-ties", extended_ties, true},
+    {"division-near-ties", division_near_ties, true},
     {"syntax-soup", syntax_soup, false},
 };
 
