@@ -1,0 +1,67 @@
+// The console layer on Win32. Only the kernel's handle calls are used, never
+// the C runtime's streams: those translate LF to CR LF and stop at 0x1A in
+// text mode, and the program's bytes must leave and arrive exactly as they
+// are on every platform.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "console/console.h"
+
+namespace circles {
+
+namespace {
+
+// One ReadFile call asks for at most this much: a console handle refuses
+// very large requests, and the count must fit the signed result.
+constexpr DWORD kLargestRead = 16384;
+
+bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+long read_standard_input(void*, unsigned char* into, std::size_t capacity) {
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (!usable(input)) return -1;
+    const DWORD wanted = capacity < kLargestRead ? static_cast<DWORD>(capacity) : kLargestRead;
+    DWORD got = 0;
+    if (!::ReadFile(input, into, wanted, &got, nullptr)) {
+        // A pipe whose writer has closed it reports its end as a failure.
+        return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    }
+    return static_cast<long>(got);
+}
+
+void write_all(DWORD which, const char* bytes, std::size_t count) {
+    const HANDLE output = ::GetStdHandle(which);
+    if (!usable(output)) return;
+    while (count > 0) {
+        const DWORD chunk = count < 0x10000 ? static_cast<DWORD>(count) : 0x10000;
+        DWORD written = 0;
+        if (!::WriteFile(output, bytes, chunk, &written, nullptr) || written == 0) return;
+        bytes += written;
+        count -= written;
+    }
+}
+
+}  // namespace
+
+// No failure may stop the run with a dialog box waiting for a user who is
+// not there: errors are reported to the program, which carries on.
+void console_start() {
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+}
+
+ByteSource console_standard_input() { return {read_standard_input, nullptr}; }
+
+void console_write_output(const char* bytes, std::size_t count) {
+    write_all(STD_OUTPUT_HANDLE, bytes, count);
+}
+
+void console_write_error(const char* bytes, std::size_t count) {
+    write_all(STD_ERROR_HANDLE, bytes, count);
+}
+
+}  // namespace circles
