@@ -150,6 +150,7 @@ std::uint64_t low_mask(int bits) { return bits >= 64 ? ~0ull : (1ull << bits) - 
 // The low `bits` bits of a significand, at or next to the rounding cases.
 std::uint64_t rounding_tail(Rng& rng, int bits) {
     if (bits <= 0) return 0;
+    if (bits > 64) bits = 64;  // the whole significand is the tail
     const std::uint64_t half = 1ull << (bits - 1);
     switch (rng() % 7) {
         case 0: return 0;                            // exact
