@@ -76,24 +76,36 @@ TEST(Wide, Mul64MatchesNative) {
     }
 }
 
+// Both ways of dividing, schoolbook and by a precomputed reciprocal, must
+// give the exact quotient and remainder.
 TEST(Wide, Divide128By64MatchesNative) {
     Rng rng(0x5EED0003);
     for (int i = 0; i < kCases; ++i) {
         const std::uint64_t divisor = edge_word(rng) | (1ull << 63);
         std::uint64_t hi = 0;
-        switch (rng() % 4) {
+        std::uint64_t lo = edge_word(rng);
+        switch (rng() % 5) {
             case 0: hi = divisor - 1; break;  // largest quotient digits
             case 1: hi = divisor - 1 - (edge_word(rng) & 0xFFFF); break;
             case 2: hi = edge_word(rng) % divisor; break;
+            case 3: {  // an exact multiple, or one short of the next: where
+                       // a quotient estimate one too small must be corrected
+                const std::uint64_t remainder = (rng() & 1) ? 0 : divisor - 1;
+                const Native128 made = static_cast<Native128>(edge_word(rng)) * divisor + remainder;
+                hi = static_cast<std::uint64_t>(made >> 64);
+                lo = static_cast<std::uint64_t>(made);
+                break;
+            }
             default: hi = rng() % divisor; break;
         }
-        const std::uint64_t lo = edge_word(rng);
         const Native128 dividend = (static_cast<Native128>(hi) << 64) | lo;
-        const Division64 got = divide128by64(hi, lo, divisor);
-        ASSERT_EQ(got.quotient, static_cast<std::uint64_t>(dividend / divisor))
-            << std::hex << hi << ':' << lo << " / " << divisor;
-        ASSERT_EQ(got.remainder, static_cast<std::uint64_t>(dividend % divisor))
-            << std::hex << hi << ':' << lo << " % " << divisor;
+        const auto quotient = static_cast<std::uint64_t>(dividend / divisor);
+        const auto remainder = static_cast<std::uint64_t>(dividend % divisor);
+        for (const Division64 got : {divide128by64(hi, lo, divisor),
+                                     divide128by64_by_reciprocal(hi, lo, divisor, reciprocal64(divisor))}) {
+            ASSERT_EQ(got.quotient, quotient) << std::hex << hi << ':' << lo << " / " << divisor;
+            ASSERT_EQ(got.remainder, remainder) << std::hex << hi << ':' << lo << " % " << divisor;
+        }
     }
 }
 
