@@ -16,6 +16,7 @@
 
 #include "main/run.h"
 #include "reader/byte_source.h"
+#include "reference/agreement.h"
 #include "reference/reference.h"
 
 namespace {
@@ -24,16 +25,6 @@ using circles::Fault;
 using circles::RunEnd;
 using circles::RunOutcome;
 namespace ref = circles::reference;
-
-Fault program_fault(ref::Fault fault) {
-    switch (fault) {
-        case ref::Fault::None: return Fault::None;
-        case ref::Fault::Invalid: return Fault::InvalidOperation;
-        case ref::Fault::DivideByZero: return Fault::DivisionByZero;
-        case ref::Fault::Overflow: return Fault::Overflow;
-    }
-    return Fault::None;
-}
 
 // What a run with this outcome writes and returns, spelled out here rather
 // than taken from run_text.
@@ -56,18 +47,6 @@ Expected expected_of(const ref::Outcome& outcome) {
     if (outcome.fault == ref::Fault::Invalid) return {"circles: invalid floating-point operation\r\n", true, 3};
     if (outcome.fault == ref::Fault::Overflow) return {"circles: floating-point overflow\r\n", true, 4};
     return {"circles: floating-point division by zero\r\n", true, 5};
-}
-
-bool same(const RunOutcome& got, const ref::Outcome& want) {
-    switch (want.end) {
-        case ref::Outcome::End::Answer:
-            return got.end == RunEnd::Answer && static_cast<int>(got.relation) == want.relation;
-        case ref::Outcome::End::ShortInput:
-            return got.end == RunEnd::ShortInput && got.numbers_read == want.numbers_read;
-        case ref::Outcome::End::Faulted:
-            return got.end == RunEnd::Faulted && got.fault == program_fault(want.fault);
-    }
-    return false;
 }
 
 std::string describe(const RunOutcome& got) {
@@ -99,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ref::kReferenceAvailable) return 0;
 
     const ref::Outcome want = ref::run(data + 1, size - 1);
-    if (!same(got, want)) report("outcome", data, size, describe(got), ref::describe(want));
+    if (!ref::same_outcome(got, want)) report("outcome", data, size, describe(got), ref::describe(want));
     const Expected expected = expected_of(want);
     const std::string written(text.bytes, text.size);
     if (written != expected.text || text.to_error != expected.to_error || status != expected.status) {

@@ -37,12 +37,15 @@
 #include "reader/decimal.h"
 #include "reader/input_buffer.h"
 #include "reader/read_circles.h"
+#include "reference/agreement.h"
 #include "reference/reference.h"
 
 namespace circles {
 namespace {
 
 namespace ref = circles::reference;
+using ref::program_fault;
+using ref::program_step;
 using testing::bits_of;
 using Random = std::mt19937_64;
 
@@ -449,28 +452,6 @@ const NamedCircles kCircleGenerators[] = {
 
 // ---- results side by side -------------------------------------------------------
 
-Fault program_fault(ref::Fault fault) {
-    switch (fault) {
-        case ref::Fault::None: return Fault::None;
-        case ref::Fault::Invalid: return Fault::InvalidOperation;
-        case ref::Fault::DivideByZero: return Fault::DivisionByZero;
-        case ref::Fault::Overflow: return Fault::Overflow;
-    }
-    return Fault::None;
-}
-
-ClassifyStep program_step(ref::Step step) {
-    switch (step) {
-        case ref::Step::None: return ClassifyStep::None;
-        case ref::Step::Centre: return ClassifyStep::CentreDifference;
-        case ref::Step::Distance: return ClassifyStep::DistanceRounding;
-        case ref::Step::RadiusDifference: return ClassifyStep::RadiusDifference;
-        case ref::Step::Containment: return ClassifyStep::Containment;
-        case ref::Step::RadiusSum: return ClassifyStep::RadiusSum;
-    }
-    return ClassifyStep::None;
-}
-
 const char* fault_name(Fault fault) {
     switch (fault) {
         case Fault::None: return "none";
@@ -492,12 +473,6 @@ std::string describe(const ref::Classification& c) {
            std::to_string(static_cast<int>(program_step(c.step))) + " (" + ref::name(c.step) + ")";
 }
 
-bool same(const Classification& got, const ref::Classification& want) {
-    if (got.fault != program_fault(want.fault)) return false;
-    if (got.fault != Fault::None) return got.fault_step == program_step(want.step);
-    return static_cast<int>(got.relation) == want.relation;
-}
-
 std::string describe(const RunOutcome& got) {
     switch (got.end) {
         case RunEnd::Answer: return "answer " + std::to_string(static_cast<int>(got.relation));
@@ -505,18 +480,6 @@ std::string describe(const RunOutcome& got) {
         case RunEnd::Faulted: break;
     }
     return std::string(fault_name(got.fault)) + " fault";
-}
-
-bool same(const RunOutcome& got, const ref::Outcome& want) {
-    switch (want.end) {
-        case ref::Outcome::End::Answer:
-            return got.end == RunEnd::Answer && static_cast<int>(got.relation) == want.relation;
-        case ref::Outcome::End::ShortInput:
-            return got.end == RunEnd::ShortInput && got.numbers_read == want.numbers_read;
-        case ref::Outcome::End::Faulted:
-            return got.end == RunEnd::Faulted && got.fault == program_fault(want.fault);
-    }
-    return false;
 }
 
 // Counts mismatches of one generator and reports the first few in full.
@@ -554,7 +517,7 @@ TEST_P(ClassifierDifferential, MatchesReference) {
         const Sample s = generator.generate(random);
         const Classification got = classify_circles({s.v[0], s.v[1], s.v[2]}, {s.v[3], s.v[4], s.v[5]});
         const ref::Classification want = ref::classify(s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5]);
-        if (same(got, want)) continue;
+        if (ref::same_classification(got, want)) continue;
         std::string report = "case " + std::to_string(i) + "\n";
         const char* names[] = {"x1", "y1", "r1", "x2", "y2", "r2"};
         for (int k = 0; k < 6; ++k) {
@@ -973,7 +936,7 @@ TEST_P(RunDifferential, MatchesReference) {
         // The whole run.
         MemorySource again{bytes, input.size(), chunk};
         const RunOutcome got = run_circles(memory_byte_source(again));
-        if (!same(got, want)) {
+        if (!ref::same_outcome(got, want)) {
             mismatches.add("run of \"" + escaped(input) + "\" in chunks of " + std::to_string(chunk) +
                            "\n  program:   " + describe(got) + "\n  reference: " + ref::describe(want));
         }

@@ -21,6 +21,7 @@
 #include "classify/classify.h"
 #include "main/run.h"
 #include "reader/read_circles.h"
+#include "reference/agreement.h"
 #include "reference/reference.h"
 
 namespace circles {
@@ -151,7 +152,7 @@ void expect_reference_reading(const std::string& text, const ReadResult& read,
     static int shown = 0;
     const auto want = reference::read(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     const double got[6] = {first.x, first.y, first.r, second.x, second.y, second.r};
-    bool same = static_cast<int>(want.fault) == static_cast<int>(read.fault) &&
+    bool same = reference::program_fault(want.fault) == read.fault &&
                 want.count == (read.count < 0 ? 0 : read.count);
     for (int i = 0; same && i < want.count; ++i)
         same = std::bit_cast<std::uint64_t>(want.values[i]) == std::bit_cast<std::uint64_t>(got[i]);
@@ -162,10 +163,7 @@ void expect_reference_classification(const Circle& first, const Circle& second,
                                      const Classification& got) {
     static int shown = 0;
     const auto want = reference::classify(first.x, first.y, first.r, second.x, second.y, second.r);
-    const bool same = static_cast<int>(want.fault) == static_cast<int>(got.fault) &&
-                      static_cast<int>(want.step) == static_cast<int>(got.fault_step) &&
-                      (got.fault != Fault::None || want.relation == static_cast<int>(got.relation));
-    if (!same && shown++ < 5)
+    if (!reference::same_classification(got, want) && shown++ < 5)
         ADD_FAILURE() << "classification differs from the x87 reference for " << first.x << ' '
                       << first.y << ' ' << first.r << ' ' << second.x << ' ' << second.y << ' ' << second.r;
 }

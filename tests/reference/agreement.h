@@ -1,0 +1,54 @@
+// How the program's results and the reference's are held side by side: the
+// two name their faults separately, so that neither depends on the other.
+#pragma once
+
+#include "classify/classify.h"
+#include "fpenv/fpenv.h"
+#include "main/run.h"
+#include "reference/reference.h"
+
+namespace circles::reference {
+
+inline circles::Fault program_fault(Fault fault) {
+    switch (fault) {
+        case Fault::None: return circles::Fault::None;
+        case Fault::Invalid: return circles::Fault::InvalidOperation;
+        case Fault::DivideByZero: return circles::Fault::DivisionByZero;
+        case Fault::Overflow: return circles::Fault::Overflow;
+    }
+    return circles::Fault::None;
+}
+
+inline ClassifyStep program_step(Step step) {
+    switch (step) {
+        case Step::None: return ClassifyStep::None;
+        case Step::Centre: return ClassifyStep::CentreDifference;
+        case Step::Distance: return ClassifyStep::DistanceRounding;
+        case Step::RadiusDifference: return ClassifyStep::RadiusDifference;
+        case Step::Containment: return ClassifyStep::Containment;
+        case Step::RadiusSum: return ClassifyStep::RadiusSum;
+    }
+    return ClassifyStep::None;
+}
+
+// The same fault at the same step, or the same relation.
+inline bool same_classification(const circles::Classification& got, const Classification& want) {
+    if (got.fault != program_fault(want.fault)) return false;
+    if (got.fault != circles::Fault::None) return got.fault_step == program_step(want.step);
+    return static_cast<int>(got.relation) == want.relation;
+}
+
+// The same end, and the same answer, count or fault within it.
+inline bool same_outcome(const RunOutcome& got, const Outcome& want) {
+    switch (want.end) {
+        case Outcome::End::Answer:
+            return got.end == RunEnd::Answer && static_cast<int>(got.relation) == want.relation;
+        case Outcome::End::ShortInput:
+            return got.end == RunEnd::ShortInput && got.numbers_read == want.numbers_read;
+        case Outcome::End::Faulted:
+            return got.end == RunEnd::Faulted && got.fault == program_fault(want.fault);
+    }
+    return false;
+}
+
+}  // namespace circles::reference
