@@ -13,7 +13,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CASES = os.path.join(HERE, "..", "cases")
+sys.path.insert(0, os.path.join(HERE, ".."))
+from case_tables import rows  # noqa: E402
 
 FAULT_TEXT = {
     "invalid": (b"circles: invalid floating-point operation\r\n", 3),
@@ -41,12 +42,8 @@ def unescape(quoted):
 
 
 def table(name):
-    with open(os.path.join(CASES, name), encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.strip()
-            if line and not line.startswith("#"):
-                left, _, right = line.rpartition("=>")
-                yield f"{name}:{number}", left.strip(), right.split()
+    for where, text, outcome in rows(name):
+        yield where, text, outcome.split()
 
 
 def expected(outcome):

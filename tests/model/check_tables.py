@@ -7,17 +7,10 @@ import sys
 
 from exact_model import Fault, classify, convert
 
-CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cases")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from case_tables import rows  # noqa: E402
+
 NUMBER = re.compile(r"^([+-](INF|NAN)|[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d*)?)$")
-
-
-def rows(name):
-    with open(os.path.join(CASES, name), encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.strip()
-            if line and not line.startswith("#"):
-                left, _, right = line.rpartition("=>")
-                yield f"{name}:{number}", left.strip(), right.strip()
 
 
 def circle_outcome(text):
