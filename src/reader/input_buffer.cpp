@@ -1,5 +1,7 @@
 #include "reader/input_buffer.h"
 
+#include <cstring>
+
 namespace circles {
 
 namespace {
@@ -10,18 +12,23 @@ constexpr unsigned char kCarriageReturn = 0x0D;
 // Cuts the chunk at an end-of-file byte and drops every CR; returns the
 // prepared length.
 std::size_t prepare_chunk(InputBuffer& input, std::size_t length) {
-    // Up to the first CR or end-of-file byte every byte stays where it is:
-    // nothing to move, only to look at. Most input has neither.
-    std::size_t i = 0;
-    while (i < length && input.bytes[i] != kCarriageReturn && input.bytes[i] != kEndOfFileByte) ++i;
-    std::size_t kept = i;
-    for (; i < length; ++i) {
-        const unsigned char byte = input.bytes[i];
+    // Up to the first CR every byte stays where it is: nothing to move, only
+    // to look for an end-of-file byte. Most input has neither.
+    unsigned char* const bytes = input.bytes;
+    const auto* const first_cr = static_cast<const unsigned char*>(std::memchr(bytes, kCarriageReturn, length));
+    const std::size_t clean = first_cr ? static_cast<std::size_t>(first_cr - bytes) : length;
+    if (const auto* const end_byte = static_cast<const unsigned char*>(std::memchr(bytes, kEndOfFileByte, clean))) {
+        input.finished = true;
+        return static_cast<std::size_t>(end_byte - bytes);
+    }
+    std::size_t kept = clean;
+    for (std::size_t i = clean; i < length; ++i) {
+        const unsigned char byte = bytes[i];
         if (byte == kEndOfFileByte) {
             input.finished = true;
             break;
         }
-        if (byte != kCarriageReturn) input.bytes[kept++] = byte;
+        if (byte != kCarriageReturn) bytes[kept++] = byte;
     }
     return kept;
 }
@@ -39,8 +46,6 @@ void refill(InputBuffer& input) {
     input.end = prepare_chunk(input, static_cast<std::size_t>(got));
 }
 
-constexpr bool is_white_space(int byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
-
 }  // namespace
 
 int next_byte_from_source(InputBuffer& input) {
@@ -51,10 +56,11 @@ int next_byte_from_source(InputBuffer& input) {
     return input.bytes[input.next++];
 }
 
-void skip_white_space(InputBuffer& input) {
-    int byte = next_byte(input);
-    while (is_white_space(byte)) byte = next_byte(input);
-    if (byte != kEndOfInput) give_back(input);
+void skip_white_space_from_source(InputBuffer& input) {
+    while (input.next == input.end && !input.finished) {
+        refill(input);
+        skip_prepared_white_space(input);
+    }
 }
 
 }  // namespace circles

@@ -45,8 +45,25 @@ inline int next_byte(InputBuffer& input) {
 // Returns the byte that next_byte has just delivered to the input.
 inline void give_back(InputBuffer& input) { --input.next; }
 
+constexpr bool is_white_space(int byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
+
+// skip_white_space once the prepared bytes are used up: reads and prepares
+// chunks until a byte that is not white space, or the end of input.
+void skip_white_space_from_source(InputBuffer& input);
+
+// Consumes the white space among the prepared bytes, reading nothing.
+inline void skip_prepared_white_space(InputBuffer& input) {
+    std::size_t next = input.next;
+    while (next != input.end && is_white_space(input.bytes[next])) ++next;
+    input.next = next;
+}
+
 // Consumes white space (0x09 to 0x0D, 0x20) up to the first other byte,
-// which stays unread.
-void skip_white_space(InputBuffer& input);
+// which stays unread. Inline for the same reason as next_byte; a run of
+// white space over many chunks is a loop, never a recursion.
+inline void skip_white_space(InputBuffer& input) {
+    skip_prepared_white_space(input);
+    if (input.next == input.end) skip_white_space_from_source(input);
+}
 
 }  // namespace circles

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "reader/byte_source.h"
 
 namespace circles {
@@ -8,7 +10,7 @@ long read_memory(void* context, unsigned char* into, std::size_t capacity) {
     MemorySource& memory = *static_cast<MemorySource*>(context);
     std::size_t count = memory.size < capacity ? memory.size : capacity;
     if (memory.chunk != 0 && memory.chunk < count) count = memory.chunk;
-    for (std::size_t i = 0; i < count; ++i) into[i] = memory.bytes[i];
+    if (count != 0) std::memcpy(into, memory.bytes, count);
     memory.bytes += count;
     memory.size -= count;
     return static_cast<long>(count);
