@@ -8,23 +8,47 @@ namespace {
 constexpr int kMaxNumberLength = 32767;
 
 // The bytes of one number: the length limit ends a number like the end of
-// input does, and neither leaves a byte to give back.
+// input does, and neither leaves a byte to give back. The cursor walks its
+// own copy of the buffer position, kept in registers, and meets the buffer
+// only at `stop`: the end of the prepared bytes or the limit, whichever
+// comes first. scan_real hands the position back when the number is done.
 struct NumberCursor {
     InputBuffer& input;
-    int taken = 0;
+    std::size_t next;  // the buffer's next unread byte
+    std::size_t stop;  // where take must look further
+    long base;         // bytes taken so far = base + next
 };
 
-int take(NumberCursor& cursor) {
-    if (cursor.taken == kMaxNumberLength) return kEndOfInput;
-    const int byte = next_byte(cursor.input);
-    if (byte != kEndOfInput) ++cursor.taken;
+std::size_t limit_stop(const InputBuffer& input, long base) {
+    const long at_limit = kMaxNumberLength - base;
+    return at_limit < static_cast<long>(input.end) ? static_cast<std::size_t>(at_limit) : input.end;
+}
+
+NumberCursor start_number(InputBuffer& input) {
+    const long base = -static_cast<long>(input.next);
+    return {input, input.next, limit_stop(input, base), base};
+}
+
+// At the limit, or at the end of the prepared bytes: then a new chunk.
+int take_at_stop(NumberCursor& cursor) {
+    const long taken = cursor.base + static_cast<long>(cursor.next);
+    if (taken == kMaxNumberLength) return kEndOfInput;
+    cursor.input.next = cursor.next;
+    const int byte = next_byte_from_source(cursor.input);
+    cursor.next = cursor.input.next;
+    cursor.base = taken + (byte != kEndOfInput) - static_cast<long>(cursor.next);
+    cursor.stop = limit_stop(cursor.input, cursor.base);
     return byte;
 }
 
+inline int take(NumberCursor& cursor) {
+    if (cursor.next != cursor.stop) return cursor.input.bytes[cursor.next++];
+    return take_at_stop(cursor);
+}
+
+// Only the byte just taken goes back, and it is always in the buffer.
 void put_back(NumberCursor& cursor, int byte) {
-    if (byte == kEndOfInput) return;
-    give_back(cursor.input);
-    --cursor.taken;
+    if (byte != kEndOfInput) --cursor.next;
 }
 
 constexpr bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
@@ -93,10 +117,7 @@ ScanResult converted(const DecimalText& text) {
     return {ScanStatus::Number, conversion.value, Fault::None};
 }
 
-}  // namespace
-
-ScanResult scan_real(InputBuffer& input) {
-    NumberCursor cursor{input};
+ScanResult scan_number(NumberCursor& cursor) {
     DecimalText text;
     int byte = take(cursor);
     if (byte == kEndOfInput) return {ScanStatus::EndOfInput, 0, Fault::None};
@@ -119,6 +140,15 @@ ScanResult scan_real(InputBuffer& input) {
     if (byte == 'e' || byte == 'E') byte = scan_exponent(cursor, text);
     put_back(cursor, byte);
     return converted(text);
+}
+
+}  // namespace
+
+ScanResult scan_real(InputBuffer& input) {
+    NumberCursor cursor = start_number(input);
+    const ScanResult result = scan_number(cursor);
+    input.next = cursor.next;
+    return result;
 }
 
 }  // namespace circles
