@@ -113,26 +113,40 @@ TEST(Reader, EndOfInputIsFinal) {
 }
 
 // A number is at most 32767 bytes long; the rest begins the next number.
+// The chunk sizes put the limit at every kind of place in a chunk.
 TEST(Reader, LengthLimitCutsANumber) {
-    const std::string at_limit = joined({"0.", repeated('0', 32764), "5"});  // 32767 bytes
-    Reading reading = read_text(joined({at_limit, " 1 2 3 4 5"}), 0);
-    EXPECT_EQ(reading.result.count, 6);
-    EXPECT_EQ(reading.slots[0], 0.0);  // 5e-32765 is far below the smallest subnormal
-    EXPECT_EQ(reading.slots[1], 1.0);
+    for (std::size_t chunk : {0, 1, 3, 7}) {
+        SCOPED_TRACE("in chunks of " + std::to_string(chunk));
+        const std::string at_limit = joined({"0.", repeated('0', 32764), "5"});  // 32767 bytes
+        Reading reading = read_text(joined({at_limit, " 1 2 3 4 5"}), chunk);
+        EXPECT_EQ(reading.result.count, 6);
+        EXPECT_EQ(reading.slots[0], 0.0);  // 5e-32765 is far below the smallest subnormal
+        EXPECT_EQ(reading.slots[1], 1.0);
 
-    const std::string past_limit = joined({"0.", repeated('0', 32765), "75"});  // 32769 bytes
-    reading = read_text(joined({past_limit, " 1 2 3 4"}), 0);
-    EXPECT_EQ(reading.result.count, 6);
-    EXPECT_EQ(reading.slots[0], 0.0);
-    EXPECT_EQ(reading.slots[1], 75.0);  // the cut-off digits start the second number
-    EXPECT_EQ(reading.slots[2], 1.0);
+        const std::string past_limit = joined({"0.", repeated('0', 32765), "75"});  // 32769 bytes
+        reading = read_text(joined({past_limit, " 1 2 3 4"}), chunk);
+        EXPECT_EQ(reading.result.count, 6);
+        EXPECT_EQ(reading.slots[0], 0.0);
+        EXPECT_EQ(reading.slots[1], 75.0);  // the cut-off digits start the second number
+        EXPECT_EQ(reading.slots[2], 1.0);
 
-    const std::string huge = joined({"1", repeated('0', 32766)});  // 10^32766 as 32767 digits
-    reading = read_text(joined({huge, "0 1 2 3 4"}), 3);
+        const std::string huge = joined({"1", repeated('0', 32766)});  // 10^32766 as 32767 digits
+        reading = read_text(joined({huge, "0 1 2 3 4"}), chunk);
+        EXPECT_EQ(reading.result.count, 6);
+        EXPECT_EQ(bits_of(reading.slots[0]), bits_of(table_value("inf")));
+        EXPECT_EQ(reading.slots[1], 0.0);
+        EXPECT_EQ(reading.slots[2], 1.0);
+    }
+}
+
+// White space over a great many chunks, one byte each, reads like a
+// short run of it.
+TEST(Reader, LongWhiteSpaceRunsAcrossChunks) {
+    const std::string spaces = repeated(' ', 1 << 21);
+    const Reading reading = read_text(joined({spaces, "1\r\n", spaces, "2 3 4 5 6"}), 1);
     EXPECT_EQ(reading.result.count, 6);
-    EXPECT_EQ(bits_of(reading.slots[0]), bits_of(table_value("inf")));
-    EXPECT_EQ(reading.slots[1], 0.0);
-    EXPECT_EQ(reading.slots[2], 1.0);
+    EXPECT_EQ(reading.slots[0], 1.0);
+    EXPECT_EQ(reading.slots[5], 6.0);
 }
 
 // Written exponent within range, value beyond the extended format: the
