@@ -117,23 +117,15 @@ Conversion special_value(const DecimalText& text) {
     return {std::bit_cast<double>(sign | magnitude), Fault::None};
 }
 
-}  // namespace
-
-Conversion decimal_to_binary64(const DecimalText& text) {
-    if (text.special != SpecialWord::None) return special_value(text);
-    // No non-zero digit: a zero, whatever the exponent says.
-    if (text.digits == 0) return {signed_zero(text.negative), Fault::None};
+// Scales beyond 10^27, and written exponents beyond the format's reach:
+// rare, so kept apart from the ordinary path, which stays small enough to
+// inline.
+[[gnu::noinline]] Conversion convert_far(const DecimalText& text, int scale) {
     if (text.exp10 > kMaxExponent10) {
         return {narrow_to_binary64(text.negative ? ext_negate(kLargestExtended) : kLargestExtended),
                 Fault::None};
     }
     if (text.exp10 < -kMaxExponent10) return {signed_zero(text.negative), Fault::None};
-
-    const int kept = text.digit_count < kMaxSignificantDigits ? text.digit_count : kMaxSignificantDigits;
-    const int scale = text.exp10 + text.point_pos - kept;
-    if (scale >= -kLargestExactScale && scale <= kLargestExactScale) {
-        return {convert_ordinary(text.digits, scale, text.negative), Fault::None};
-    }
     FpFlags flags;
     const Extended digits = op::from_u64(text.digits);
     const Extended power = power_of_ten(scale < 0 ? -scale : scale, flags);
@@ -143,6 +135,23 @@ Conversion decimal_to_binary64(const DecimalText& text) {
     if (const Fault fault = fault_of(flags); fault != Fault::None) return {0, fault};
     if (text.negative) value = ext_negate(value);
     return {narrow_to_binary64(value), Fault::None};
+}
+
+}  // namespace
+
+Conversion decimal_to_binary64(const DecimalText& text) {
+    if (text.special != SpecialWord::None) return special_value(text);
+    // No non-zero digit: a zero, whatever the exponent says.
+    if (text.digits == 0) return {signed_zero(text.negative), Fault::None};
+    const int kept = text.digit_count < kMaxSignificantDigits ? text.digit_count : kMaxSignificantDigits;
+    const int scale = text.exp10 + text.point_pos - kept;
+    // A written exponent beyond the format's reach decides by itself, even
+    // where the point brings the scale back.
+    const bool exponent_in_reach = text.exp10 >= -kMaxExponent10 && text.exp10 <= kMaxExponent10;
+    if (exponent_in_reach && scale >= -kLargestExactScale && scale <= kLargestExactScale) {
+        return {convert_ordinary(text.digits, scale, text.negative), Fault::None};
+    }
+    return convert_far(text, scale);
 }
 
 }  // namespace circles
