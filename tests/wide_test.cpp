@@ -73,6 +73,8 @@ TEST(Wide, Mul64MatchesNative) {
         const std::uint64_t a = edge_word(rng), b = edge_word(rng);
         ASSERT_EQ(native(mul64(a, b)), static_cast<Native128>(a) * b)
             << std::hex << a << " * " << b;
+        ASSERT_EQ(native(mul64_portable(a, b)), static_cast<Native128>(a) * b)
+            << std::hex << a << " * " << b;
     }
 }
 

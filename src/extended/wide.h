@@ -26,8 +26,8 @@ constexpr bool less128(U128 a, U128 b) {
     return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
 }
 
-// The full product of two 64-bit values.
-constexpr U128 mul64(std::uint64_t a, std::uint64_t b) {
+// The full product of two 64-bit values, from four 32-bit products.
+constexpr U128 mul64_portable(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t a_lo = a & 0xFFFFFFFFu, a_hi = a >> 32;
     const std::uint64_t b_lo = b & 0xFFFFFFFFu, b_hi = b >> 32;
     const std::uint64_t lo_lo = a_lo * b_lo;
@@ -36,6 +36,18 @@ constexpr U128 mul64(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t hi_hi = a_hi * b_hi;
     const std::uint64_t middle = (lo_lo >> 32) + (hi_lo & 0xFFFFFFFFu) + lo_hi;
     return {hi_hi + (hi_lo >> 32) + (middle >> 32), (middle << 32) | (lo_lo & 0xFFFFFFFFu)};
+}
+
+// The same exact product; where the compiler has a 128-bit integer type it
+// is one multiplication instruction on 64-bit processors.
+constexpr U128 mul64(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 Product;
+    const Product product = static_cast<Product>(a) * b;
+    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
+    return mul64_portable(a, b);
+#endif
 }
 
 // Count of leading zero bits; 64 for zero. The standard count compiles to
