@@ -42,9 +42,6 @@ inline int next_byte(InputBuffer& input) {
     return next_byte_from_source(input);
 }
 
-// Returns the byte that next_byte has just delivered to the input.
-inline void give_back(InputBuffer& input) { --input.next; }
-
 constexpr bool is_white_space(int byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
 
 // skip_white_space once the prepared bytes are used up: reads and prepares
