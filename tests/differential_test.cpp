@@ -629,15 +629,22 @@ std::string extended_limits(Random& random) {
     }
 }
 
+__extension__ typedef unsigned __int128 Native128;
+
+// 5^k exactly, for k up to 55.
+Native128 power_of_five(int k) {
+    Native128 five = 1;
+    for (int i = 0; i < k; ++i) five *= 5;
+    return five;
+}
+
 // 19 digits N and a scale 10^k (k = 1 to 20, where the power is exact) whose
 // exact product N x 5^k is odd with 65 bits: rounding it to 64 is a tie, and
 // its low bits put that tie at or next to a binary64 rounding boundary, so
 // ties-to-even in the extended product shows in the binary64 result.
 std::string extended_ties(Random& random) {
-    __extension__ typedef unsigned __int128 U128;
     const int k = static_cast<int>(uniform(random, 1, 20));
-    U128 five = 1;
-    for (int i = 0; i < k; ++i) five *= 5;
+    const Native128 five = power_of_five(k);
     static const std::uint64_t boundaries[] = {0x400, 0xC00, 0x3FF, 0xBFF, 0x401, 0xC01};
     const std::uint64_t low_bits =
         boundaries[uniform(random, 0, std::size(boundaries) - 1)] | static_cast<std::uint64_t>(uniform(random, 0, 1)) << 12;
@@ -647,9 +654,9 @@ std::string extended_ties(Random& random) {
     const auto five_low = static_cast<std::uint64_t>(five % kModulus);
     for (int i = 0; i < 5; ++i) inverse = inverse * (2 - five_low * inverse) % kModulus;
     const std::uint64_t base = (2 * low_bits + 1) * inverse % kModulus;
-    const U128 two64 = U128{1} << 64;
+    const Native128 two64 = Native128{1} << 64;
     const auto lowest = static_cast<std::uint64_t>((two64 + five - 1) / five);
-    const auto highest = static_cast<std::uint64_t>(std::min<U128>((2 * two64 - 1) / five, 9999999999999999999ull));
+    const auto highest = static_cast<std::uint64_t>(std::min<Native128>((2 * two64 - 1) / five, 9999999999999999999ull));
     const auto steps = static_cast<long long>((highest - base) / kModulus);
     const auto first = static_cast<long long>((lowest - base + kModulus - 1) / kModulus);
     const std::uint64_t n = base + kModulus * static_cast<std::uint64_t>(uniform(random, first, steps));
@@ -672,14 +679,12 @@ std::string extended_ties(Random& random) {
 // midpoint, itself at or next to a binary64 rounding boundary: the exact
 // quotient and remainder decide, whichever way the division gets them.
 std::string division_near_ties(Random& random) {
-    __extension__ typedef unsigned __int128 U128;
     const int k = static_cast<int>(uniform(random, 1, 27));
-    U128 five = 1;
-    for (int i = 0; i < k; ++i) five *= 5;
+    const Native128 five = power_of_five(k);
     static const std::uint64_t boundaries[] = {0x3FF, 0x400, 0x401, 0x7FF, 0x000, 0x001};
     std::uint64_t significand = random() | (1ull << 63);
     if (!one_in(random, 4)) significand = (significand & ~0x7FFull) | boundaries[uniform(random, 0, std::size(boundaries) - 1)];
-    const U128 midpoint = (U128{significand} << 1 | 1) * five;  // below 2^128
+    const Native128 midpoint = (Native128{significand} << 1 | 1) * five;  // below 2^128
     int shift = 0;
     while ((midpoint >> shift) >= 10000000000000000000ull) ++shift;
     const auto n = static_cast<std::uint64_t>(midpoint >> shift) + static_cast<std::uint64_t>(uniform(random, -1, 1));
