@@ -1,4 +1,4 @@
-#include "classify/classify.h"
+#include "circles/classify.h"
 
 #include <bit>
 #include <cstdint>
@@ -111,7 +111,7 @@ Classification classify_ordinary(const Circle& first, const Circle& second) {
 // sr are ever held as binary64. Near tangency the direction in which D was
 // rounded decides: |dr| or sr equal to the distance gives P or S equal to the
 // extended sum of squares, which then lies on one side of D.
-Classification classify_circles(const Circle& first, const Circle& second) {
+Classification classify_circles(const Circle& first, const Circle& second) noexcept {
     if (is_ordinary(first.x) && is_ordinary(first.y) && is_ordinary(first.r) && is_ordinary(second.x) &&
         is_ordinary(second.y) && is_ordinary(second.r)) {
         return classify_ordinary(first, second);

@@ -3,11 +3,15 @@
 //
 // Every result has a 64-bit significand and is rounded to nearest, ties to
 // even; underflow is gradual and, like inexactness and denormal operands,
-// never stops a run. Invalid operation, division by zero and overflow are
-// faults: the first one raised ends the evaluation without an answer.
+// never stops a run. Invalid operation and overflow are faults: the first
+// one raised ends the evaluation without an answer. The arithmetic records
+// division by zero too, but a run divides only by powers of ten, so that
+// flag is never raised there and amounts to no fault.
 #pragma once
 
 #include <cstdint>
+
+#include "circles/fault.h"
 
 namespace circles {
 
@@ -23,20 +27,11 @@ inline constexpr std::uint8_t kFlagOverflow = 4;      // rounded result beyond t
 
 inline void raise_flag(FpFlags& flags, std::uint8_t flag) { flags.raised |= flag; }
 
-// Why a run ended without an answer.
-enum class Fault : std::uint8_t {
-    None,
-    InvalidOperation,
-    DivisionByZero,
-    Overflow,
-};
-
 // The fault that the flags raised by a single operation amount to. One
 // operation raises at most one of the three, so no order between them is
 // needed.
 constexpr Fault fault_of(FpFlags flags) {
     if (flags.raised & kFlagInvalid) return Fault::InvalidOperation;
-    if (flags.raised & kFlagDivideByZero) return Fault::DivisionByZero;
     if (flags.raised & kFlagOverflow) return Fault::Overflow;
     return Fault::None;
 }
