@@ -4,6 +4,7 @@
 
 #include "circles/byte_source.h"
 #include "circles/classify.h"
+#include "circles/explain.h"
 #include "circles/fault.h"
 #include "circles/read_number.h"
 #include "circles/run.h"

@@ -35,6 +35,29 @@ struct Conversion {
 
 Conversion decimal_to_binary64(const DecimalText& text);
 
+// What the conversion did on the way, for tools that show the reading.
+enum class ConversionPath : std::uint8_t {
+    Special,              // +INF, -NAN, ...: no arithmetic
+    Zero,                 // no non-zero digit
+    Ordinary,             // |scale| <= 27: the power of ten is exact
+    Far,                  // a power built from the table, rounded
+    ExponentBeyondReach,  // a written exponent past +-4932 decides alone
+};
+
+// `kept` and `scale` are set from Ordinary on; `power` (10^|scale|) and
+// `extended` (the signed, scaled digits) on the Ordinary and Far paths.
+// `result` is what decimal_to_binary64 returns.
+struct ConversionSteps {
+    ConversionPath path = ConversionPath::Zero;
+    int kept = 0;
+    int scale = 0;
+    Extended power;
+    Extended extended;
+    Conversion result;
+};
+
+ConversionSteps decimal_to_binary64_steps(const DecimalText& text);
+
 // 10^(8 x 2^i) for i = 0 to 9, each the extended value nearest to it.
 inline constexpr int kBinaryPowerCount = 10;
 extern const Extended kBinaryPowersOfTen[kBinaryPowerCount];

@@ -92,7 +92,8 @@ constexpr auto kExactPowersOfTen = [] {
     return table;
 }();
 
-double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
+// The digits scaled by 10^scale, rounded once to extended.
+Unpacked scale_ordinary(std::uint64_t digits, int scale, bool negative) {
     const int shift = std::countl_zero(digits);
     Unpacked value{negative, kExtendedBias + 63 - shift, digits << shift};
     if (scale > 0) {
@@ -104,10 +105,18 @@ double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
         };
         value = op::round_normal(op::detail::divide_with(value, divisor.power, divide_significands));
     }
+    return value;
+}
+
+double narrow_ordinary(Unpacked value) {
     const int field = value.exponent - kExtendedBias + 1023;
-    const std::uint64_t sign_bit = static_cast<std::uint64_t>(negative) << 63;
+    const std::uint64_t sign_bit = static_cast<std::uint64_t>(value.sign) << 63;
     return std::bit_cast<double>(
         sign_bit | op::detail::normal_binary64_bits(value.significand, field, Rounding::NearestEven));
+}
+
+double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
+    return narrow_ordinary(scale_ordinary(digits, scale, negative));
 }
 
 Conversion special_value(const DecimalText& text) {
@@ -115,6 +124,15 @@ Conversion special_value(const DecimalText& text) {
     const std::uint64_t magnitude =
         text.special == SpecialWord::Infinity ? 0x7FF0000000000000ull : 0x7FF8000000000000ull;
     return {std::bit_cast<double>(sign | magnitude), Fault::None};
+}
+
+// The digits times or over the power of ten, rounded once, signed.
+Extended scale_far(const DecimalText& text, int scale, Extended power, FpFlags& flags) {
+    const Extended digits = op::from_u64(text.digits);
+    Extended value = digits;
+    if (scale > 0) value = op::mul(digits, power, flags);
+    if (scale < 0) value = op::div(digits, power, flags);
+    return text.negative ? ext_negate(value) : value;
 }
 
 // Scales beyond 10^27, and written exponents beyond the format's reach:
@@ -127,15 +145,29 @@ Conversion special_value(const DecimalText& text) {
     }
     if (text.exp10 < -kMaxExponent10) return {signed_zero(text.negative), Fault::None};
     FpFlags flags;
-    const Extended digits = op::from_u64(text.digits);
     const Extended power = power_of_ten(scale < 0 ? -scale : scale, flags);
-    Extended value = digits;
-    if (scale > 0) value = op::mul(digits, power, flags);
-    if (scale < 0) value = op::div(digits, power, flags);
+    const Extended value = scale_far(text, scale, power, flags);
     if (const Fault fault = fault_of(flags); fault != Fault::None) return {0, fault};
-    if (text.negative) value = ext_negate(value);
     return {narrow_to_binary64(value), Fault::None};
 }
+
+int kept_digits(const DecimalText& text) {
+    return text.digit_count < kMaxSignificantDigits ? text.digit_count : kMaxSignificantDigits;
+}
+
+int scale_of(const DecimalText& text) { return text.exp10 + text.point_pos - kept_digits(text); }
+
+// A written exponent beyond the format's reach decides by itself, even
+// where the point brings the scale back.
+bool exponent_in_reach(const DecimalText& text) {
+    return text.exp10 >= -kMaxExponent10 && text.exp10 <= kMaxExponent10;
+}
+
+bool is_ordinary(const DecimalText& text, int scale) {
+    return exponent_in_reach(text) && scale >= -kLargestExactScale && scale <= kLargestExactScale;
+}
+
+Extended pack(Unpacked value) { return pack_extended(value.sign, value.exponent, value.significand); }
 
 }  // namespace
 
@@ -143,15 +175,47 @@ Conversion decimal_to_binary64(const DecimalText& text) {
     if (text.special != SpecialWord::None) return special_value(text);
     // No non-zero digit: a zero, whatever the exponent says.
     if (text.digits == 0) return {signed_zero(text.negative), Fault::None};
-    const int kept = text.digit_count < kMaxSignificantDigits ? text.digit_count : kMaxSignificantDigits;
-    const int scale = text.exp10 + text.point_pos - kept;
-    // A written exponent beyond the format's reach decides by itself, even
-    // where the point brings the scale back.
-    const bool exponent_in_reach = text.exp10 >= -kMaxExponent10 && text.exp10 <= kMaxExponent10;
-    if (exponent_in_reach && scale >= -kLargestExactScale && scale <= kLargestExactScale) {
-        return {convert_ordinary(text.digits, scale, text.negative), Fault::None};
-    }
+    const int scale = scale_of(text);
+    if (is_ordinary(text, scale)) return {convert_ordinary(text.digits, scale, text.negative), Fault::None};
     return convert_far(text, scale);
+}
+
+// The same decisions and operations as decimal_to_binary64, keeping what
+// they produce on the way.
+ConversionSteps decimal_to_binary64_steps(const DecimalText& text) {
+    ConversionSteps steps;
+    if (text.special != SpecialWord::None) {
+        steps.path = ConversionPath::Special;
+        steps.result = special_value(text);
+        return steps;
+    }
+    if (text.digits == 0) {
+        steps.path = ConversionPath::Zero;
+        steps.result = {signed_zero(text.negative), Fault::None};
+        return steps;
+    }
+    steps.kept = kept_digits(text);
+    steps.scale = scale_of(text);
+    if (is_ordinary(text, steps.scale)) {
+        steps.path = ConversionPath::Ordinary;
+        const Unpacked value = scale_ordinary(text.digits, steps.scale, text.negative);
+        steps.power = pack(kExactPowersOfTen.power[steps.scale < 0 ? -steps.scale : steps.scale].power);
+        steps.extended = pack(value);
+        steps.result = {narrow_ordinary(value), Fault::None};
+        return steps;
+    }
+    if (!exponent_in_reach(text)) {
+        steps.path = ConversionPath::ExponentBeyondReach;
+        steps.result = convert_far(text, steps.scale);
+        return steps;
+    }
+    steps.path = ConversionPath::Far;
+    FpFlags flags;
+    steps.power = power_of_ten(steps.scale < 0 ? -steps.scale : steps.scale, flags);
+    steps.extended = scale_far(text, steps.scale, steps.power, flags);
+    steps.result = {0, fault_of(flags)};
+    if (steps.result.fault == Fault::None) steps.result.value = narrow_to_binary64(steps.extended);
+    return steps;
 }
 
 }  // namespace circles

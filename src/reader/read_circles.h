@@ -3,6 +3,7 @@
 
 #include "circles/classify.h"
 #include "fpenv/fpenv.h"
+#include "reader/decimal.h"
 #include "reader/input_buffer.h"
 
 namespace circles {
@@ -23,6 +24,15 @@ struct ScanResult {
 // Reads one number at the current position (leading white space must have
 // been skipped) and converts it.
 ScanResult scan_real(InputBuffer& input);
+
+// scan_real without the conversion, for tools that show the reading: the
+// same bytes taken, and the number as scanned when `status` is Number.
+struct ScannedText {
+    ScanStatus status = ScanStatus::NoNumber;
+    DecimalText text;
+};
+
+ScannedText scan_real_text(InputBuffer& input);
 
 // `count` numbers were stored, in the order first x, y, r, second x, y, r;
 // -1 when input ended before the first. Slots no number filled are left as

@@ -117,38 +117,45 @@ ScanResult converted(const DecimalText& text) {
     return {ScanStatus::Number, conversion.value, Fault::None};
 }
 
-ScanResult scan_number(NumberCursor& cursor) {
-    DecimalText text;
+// Number when `text` holds a whole number, unconverted.
+ScanStatus scan_number(NumberCursor& cursor, DecimalText& text) {
     int byte = take(cursor);
-    if (byte == kEndOfInput) return {ScanStatus::EndOfInput, 0, Fault::None};
+    if (byte == kEndOfInput) return ScanStatus::EndOfInput;
 
     if (byte == '+' || byte == '-') {
         text.negative = byte == '-';
         byte = take(cursor);
-        if (byte == 'I' || byte == 'N') {
-            if (scan_special_word(cursor, byte, text) == ScanStatus::NoNumber) return {};
-            return converted(text);
-        }
+        if (byte == 'I' || byte == 'N') return scan_special_word(cursor, byte, text);
     }
 
     bool any_digit = false;
     byte = scan_mantissa(cursor, byte, text, any_digit);
     if (!any_digit) {
         put_back(cursor, byte);
-        return {};
+        return ScanStatus::NoNumber;
     }
     if (byte == 'e' || byte == 'E') byte = scan_exponent(cursor, text);
     put_back(cursor, byte);
-    return converted(text);
+    return ScanStatus::Number;
 }
 
 }  // namespace
 
 ScanResult scan_real(InputBuffer& input) {
     NumberCursor cursor = start_number(input);
-    const ScanResult result = scan_number(cursor);
+    DecimalText text;
+    const ScanStatus status = scan_number(cursor, text);
     input.next = cursor.next;
-    return result;
+    if (status != ScanStatus::Number) return {status, 0, Fault::None};
+    return converted(text);
+}
+
+ScannedText scan_real_text(InputBuffer& input) {
+    NumberCursor cursor = start_number(input);
+    ScannedText scanned;
+    scanned.status = scan_number(cursor, scanned.text);
+    input.next = cursor.next;
+    return scanned;
 }
 
 }  // namespace circles

@@ -1,0 +1,121 @@
+// read_circles with a record of every number: the same buffer, the same
+// scanner and the same conversion, with the scanner's text kept apart from
+// its conversion so that the conversion's steps can be kept too.
+#include "reader/trace_reading.h"
+
+#include "reader/decimal.h"
+#include "reader/read_circles.h"
+
+namespace circles {
+
+namespace {
+
+// Stands between the buffer and the real source to see each number's bytes
+// as prepared (CRs dropped, cut at a 0x1A byte): when a number runs past
+// the end of a chunk, its bytes in that chunk are handed on just before the
+// buffer reads the next one over them.
+struct TextWatch {
+    ByteSource source;
+    TextSink sink;
+    const InputBuffer* input = nullptr;
+    int number = -1;  // the number being scanned, or -1
+    std::size_t start = 0;
+    NumberTrace* trace = nullptr;
+
+    void hand_on(std::size_t end) {
+        if (end <= start) return;
+        trace->text_size += end - start;
+        if (sink.append) sink.append(sink.context, number, input->bytes + start, end - start);
+    }
+};
+
+long read_watched(void* context, unsigned char* into, std::size_t capacity) {
+    TextWatch& watch = *static_cast<TextWatch*>(context);
+    if (watch.number >= 0) {
+        watch.hand_on(watch.input->end);
+        watch.start = 0;
+    }
+    return watch.source.read(watch.source.context, into, capacity);
+}
+
+ExtendedBits bits_of(Extended value) { return {value.sign_exponent, value.significand}; }
+
+NumberWord word_of(SpecialWord word) {
+    switch (word) {
+        case SpecialWord::Infinity: return NumberWord::Infinity;
+        case SpecialWord::NaN: return NumberWord::NaN;
+        case SpecialWord::None: break;
+    }
+    return NumberWord::None;
+}
+
+ConversionRoute route_of(ConversionPath path) {
+    switch (path) {
+        case ConversionPath::Special: return ConversionRoute::Special;
+        case ConversionPath::Zero: return ConversionRoute::Zero;
+        case ConversionPath::Ordinary: return ConversionRoute::Ordinary;
+        case ConversionPath::Far: return ConversionRoute::Far;
+        case ConversionPath::ExponentBeyondReach: break;
+    }
+    return ConversionRoute::ExponentBeyondReach;
+}
+
+void record_conversion(const DecimalText& text, NumberTrace& trace) {
+    trace.negative = text.negative;
+    trace.word = word_of(text.special);
+    trace.digits = text.digits;
+    trace.digit_count = text.digit_count;
+    trace.point_pos = text.point_pos;
+    trace.exp10 = text.exp10;
+    const ConversionSteps steps = decimal_to_binary64_steps(text);
+    trace.route = route_of(steps.path);
+    trace.kept = steps.kept;
+    trace.scale = steps.scale;
+    trace.power = bits_of(steps.power);
+    trace.extended = bits_of(steps.extended);
+    // Reading can raise only the overflow fault.
+    if (steps.result.fault != Fault::None) {
+        trace.status = NumberStatus::Overflow;
+    } else {
+        trace.status = NumberStatus::Number;
+        trace.value = steps.result.value;
+    }
+}
+
+// One number, as read_circles reads it: white space, then the number.
+void trace_number(InputBuffer& input, TextWatch& watch, int index) {
+    NumberTrace& trace = *watch.trace;
+    skip_white_space(input);
+    watch.number = index;
+    watch.start = input.next;
+    const ScannedText scanned = scan_real_text(input);
+    watch.hand_on(input.next);
+    watch.number = -1;
+    switch (scanned.status) {
+        case ScanStatus::Number: record_conversion(scanned.text, trace); break;
+        case ScanStatus::NoNumber:
+            trace.status = NumberStatus::NoNumber;
+            if (input.next != input.end) trace.stop_byte = input.bytes[input.next];
+            break;
+        case ScanStatus::EndOfInput:
+        case ScanStatus::Faulted: trace.status = NumberStatus::EndOfInput; break;
+    }
+}
+
+}  // namespace
+
+ReadingTrace trace_reading(ByteSource source, TextSink sink) {
+    ReadingTrace reading;
+    TextWatch watch{source, sink};
+    InputBuffer input{ByteSource{read_watched, &watch}};
+    watch.input = &input;
+    for (int i = 0; i < kCircleNumbers; ++i) {
+        watch.trace = &reading.numbers[i];
+        reading.attempts = i + 1;
+        trace_number(input, watch, i);
+        if (reading.numbers[i].status != NumberStatus::Number) break;
+    }
+    return reading;
+}
+
+}  // namespace circles
