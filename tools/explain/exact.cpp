@@ -1,0 +1,113 @@
+#include "exact.h"
+
+#include <bit>
+
+namespace circles::explain {
+
+namespace {
+
+constexpr int kExtendedBias = 16383;
+constexpr int kExtendedLowestUlp = -16445;  // 2^(1 - 16383 - 63)
+constexpr int kBinary64LowestUlp = -1074;
+
+Rational power_of_two(long exponent) {
+    if (exponent >= 0) return Rational(Integer(1) << exponent);
+    return Rational(Integer(1), Integer(1) << -exponent);
+}
+
+Rational scaled(std::uint64_t significand, long exponent, bool negative) {
+    Rational value = Rational(Integer(significand)) * power_of_two(exponent);
+    return negative ? Rational(-value) : value;
+}
+
+Integer power_of_ten(long exponent) { return boost::multiprecision::pow(Integer(10), static_cast<unsigned>(exponent)); }
+
+}  // namespace
+
+std::optional<Exact> exact_extended(ExtendedBits bits) {
+    const int field = bits.sign_exponent & 0x7FFF;
+    const bool negative = (bits.sign_exponent >> 15) != 0;
+    if (field == 0x7FFF) return std::nullopt;
+    // A denormal's exponent is that of the smallest normal.
+    const long exponent = (field == 0 ? 1 : field) - kExtendedBias - 63;
+    return Exact{scaled(bits.significand, exponent, negative), negative && bits.significand == 0};
+}
+
+std::optional<Exact> exact_binary64(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int field = static_cast<int>((bits >> 52) & 0x7FF);
+    const bool negative = (bits >> 63) != 0;
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    if (field == 0x7FF) return std::nullopt;
+    const std::uint64_t significand = field == 0 ? fraction : fraction | (1ull << 52);
+    const long exponent = (field == 0 ? 1 : field) - 1023 - 52;
+    return Exact{scaled(significand, exponent, negative), negative && significand == 0};
+}
+
+long binary_exponent(const Rational& value) {
+    const Integer p = abs(numerator(value));
+    const Integer q = denominator(value);
+    long e = static_cast<long>(msb(p)) - static_cast<long>(msb(q));
+    const bool below = e >= 0 ? p < (q << e) : (p << -e) < q;
+    return below ? e - 1 : e;
+}
+
+Rational ulp(const Rational& exact, Format format) {
+    const int bits = format == Format::Extended ? 64 : 53;
+    const long lowest = format == Format::Extended ? kExtendedLowestUlp : kBinary64LowestUlp;
+    if (exact == 0) return power_of_two(lowest);
+    const long e = binary_exponent(exact) - (bits - 1);
+    return power_of_two(e < lowest ? lowest : e);
+}
+
+Rounding rounding_of(const Rational& exact, const std::optional<Exact>& result, bool result_infinite, Format format) {
+    if (result_infinite) return {Direction::Overflow, 0};
+    if (!result) return {Direction::NotFinite, 0};
+    const Rational moved = result->value - exact;
+    if (moved == 0) return {Direction::Exact, 0};
+    return {moved > 0 ? Direction::Up : Direction::Down, moved / ulp(exact, format)};
+}
+
+std::string decimal(const Rational& value, int digits) {
+    if (value == 0) return "0";
+    const Integer p = abs(numerator(value));
+    const Integer q = denominator(value);
+    // e10 = floor(log10 |value|), first from the binary exponent, then
+    // corrected until the rounded digits have exactly `digits` figures.
+    long e10 = static_cast<long>(static_cast<double>(binary_exponent(value)) * 0.30102999566398120);
+    const Integer low = power_of_ten(digits - 1), high = power_of_ten(digits);
+    Integer n;
+    for (;;) {
+        const long k = digits - 1 - e10;
+        const Integer num = k >= 0 ? p * power_of_ten(k) : p;
+        const Integer den = k >= 0 ? q : q * power_of_ten(-k);
+        n = (2 * num + den) / (2 * den);  // to nearest, halves up
+        if (n >= high) {
+            ++e10;
+        } else if (n < low) {
+            --e10;
+        } else {
+            break;
+        }
+    }
+    std::string figures = n.str();
+    while (figures.size() > 1 && figures.back() == '0') figures.pop_back();
+    std::string text = value < 0 ? "-" : "";
+    if (e10 >= -5 && e10 < digits) {
+        if (e10 < 0) return text + "0." + std::string(static_cast<std::size_t>(-e10 - 1), '0') + figures;
+        const auto whole = static_cast<std::size_t>(e10 + 1);
+        if (figures.size() <= whole) return text + figures + std::string(whole - figures.size(), '0');
+        return text + figures.substr(0, whole) + "." + figures.substr(whole);
+    }
+    text += figures.substr(0, 1);
+    if (figures.size() > 1) text += "." + figures.substr(1);
+    const std::string exponent = std::to_string(e10 < 0 ? -e10 : e10);
+    return text + (e10 < 0 ? "e-" : "e+") + (exponent.size() < 2 ? "0" : "") + exponent;
+}
+
+std::string decimal(const Exact& value, int digits) {
+    if (value.negative_zero) return "-0";
+    return decimal(value.value, digits);
+}
+
+}  // namespace circles::explain

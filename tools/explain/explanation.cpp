@@ -1,0 +1,268 @@
+// The reading and the evaluation as shown: each value the program computed
+// beside the exact result of the operation that gave it.
+#include "explanation.h"
+
+#include "shown.h"
+#include "verdict.h"
+#include "written.h"
+
+namespace circles::explain {
+
+namespace {
+
+const char* const kNumberNames[kCircleNumbers] = {"x1", "y1", "r1", "x2", "y2", "r2"};
+
+// Exact powers of ten are built only this far: beyond it the conversion's
+// power is infinite anyway.
+constexpr int kLargestExactPower = 40000;
+constexpr int kBinary64TopField = 16383 + 1023;  // extended exponent field of [2^1023, 2^1024)
+constexpr int kMaxKeptDigits = 19;
+
+const char* status_name(NumberStatus status) {
+    switch (status) {
+        case NumberStatus::Number: return "number";
+        case NumberStatus::NoNumber: return "no number";
+        case NumberStatus::EndOfInput: return "end of input";
+        case NumberStatus::Overflow: break;
+    }
+    return "overflow";
+}
+
+const char* route_name(ConversionRoute route) {
+    switch (route) {
+        case ConversionRoute::Special: return "special";
+        case ConversionRoute::Zero: return "zero";
+        case ConversionRoute::Ordinary: return "ordinary";
+        case ConversionRoute::Far: return "far";
+        case ConversionRoute::ExponentBeyondReach: break;
+    }
+    return "exponent beyond reach";
+}
+
+bool is_infinite(ExtendedBits bits) { return (bits.sign_exponent & 0x7FFF) == 0x7FFF && (bits.significand << 1) == 0; }
+
+Integer power_of_ten(int exponent) { return boost::multiprecision::pow(Integer(10), static_cast<unsigned>(exponent)); }
+
+// The digits past the 19th, dropped: how far that moved the number, in
+// units of the 19th digit (never negative in magnitude, hence "truncated").
+ShownRounding truncation(const NumberTrace& number, const std::optional<Written>& written) {
+    if (number.digit_count <= kMaxKeptDigits) return show_rounding({Direction::Exact, 0});
+    if (!written) return {};
+    const Integer unit = power_of_ten(number.digit_count - kMaxKeptDigits);
+    const Integer dropped = written->mantissa % unit;
+    if (dropped == 0) return show_rounding({Direction::Exact, 0});
+    const Rational moved(dropped, unit);
+    return show_rounding({Direction::Truncated, written->negative ? moved : Rational(-moved)});
+}
+
+void show_conversion(const NumberTrace& number, ShownNumber& shown) {
+    const int magnitude = number.scale < 0 ? -number.scale : number.scale;
+    shown.has_power = true;
+    shown.power = show_extended(number.power);
+    std::optional<Exact> power = exact_extended(number.power);
+    if (magnitude <= kLargestExactPower) {
+        shown.power_rounding = show_rounding(rounding_of(Rational(power_of_ten(magnitude)), power,
+                                                         is_infinite(number.power), Format::Extended));
+    }
+    shown.has_extended = true;
+    shown.extended = show_extended(number.extended);
+    if (power && power->value != 0) {
+        Rational scaled(Integer(number.digits));
+        if (number.scale > 0) scaled *= power->value;
+        if (number.scale < 0) scaled /= power->value;
+        if (number.negative) scaled = -scaled;
+        shown.extended_rounding = show_rounding(
+            rounding_of(scaled, exact_extended(number.extended), is_infinite(number.extended), Format::Extended));
+    }
+}
+
+// The narrowing to binary64 truncates in the top binade and sends what lies
+// beyond binary64 to an infinity, without a fault.
+ShownRounding narrowing(const NumberTrace& number) {
+    const std::optional<Exact> extended = exact_extended(number.extended);
+    if (!extended) return {};
+    const std::optional<Exact> value = exact_binary64(number.value);
+    if (!value) return {"to infinity", "", ""};
+    Rounding rounding = rounding_of(extended->value, value, false, Format::Binary64);
+    if ((number.extended.sign_exponent & 0x7FFF) == kBinary64TopField && rounding.direction != Direction::Exact) {
+        rounding.direction = Direction::Truncated;
+    }
+    return show_rounding(rounding);
+}
+
+ShownRounding moved_from_written(const NumberTrace& number, const std::optional<Written>& written) {
+    if (!written) return {};
+    const std::optional<Exact> value = exact_binary64(number.value);
+    if (!value) return {"to infinity", "", ""};
+    return show_rounding(rounding_of(rational_of(*written), value, false, Format::Binary64));
+}
+
+ShownNumber show_number(const NumberTrace& number, const std::string& text, int index) {
+    ShownNumber shown;
+    shown.name = kNumberNames[index];
+    shown.text = text;
+    shown.status = status_name(number.status);
+    shown.stop_byte = number.stop_byte;
+    if (number.status != NumberStatus::Number && number.status != NumberStatus::Overflow) return shown;
+    shown.scanned = true;
+    shown.negative = number.negative;
+    shown.word = number.word == NumberWord::Infinity ? "INF" : number.word == NumberWord::NaN ? "NAN" : "";
+    shown.digits = std::to_string(number.digits);
+    shown.digit_count = number.digit_count;
+    shown.point_pos = number.point_pos;
+    shown.exp10 = number.exp10;
+    shown.route = route_name(number.route);
+    shown.kept = number.kept;
+    shown.scale = number.scale;
+    const std::optional<Written> written = written_value(text);
+    if (number.route == ConversionRoute::Ordinary || number.route == ConversionRoute::Far) {
+        shown.truncation = truncation(number, written);
+        show_conversion(number, shown);
+    }
+    if (number.status != NumberStatus::Number) return shown;
+    shown.has_value = true;
+    shown.binary64 = show_binary64(number.value);
+    if (shown.has_extended) shown.binary64_rounding = narrowing(number);
+    if (number.route != ConversionRoute::Special) shown.moved = moved_from_written(number, written);
+    return shown;
+}
+
+// ---- the evaluation ----------------------------------------------------------------
+
+struct StepText {
+    const char* name;
+    const char* operation;
+};
+
+constexpr StepText kStepTexts[kEvaluationSteps] = {
+    {"dx", "x1 - x2, to extended"},
+    {"dy", "y1 - y2, to extended"},
+    {"dx^2", "dx * dx, to extended"},
+    {"dy^2", "dy * dy, to extended"},
+    {"s", "dx^2 + dy^2, to extended"},
+    {"D", "s, to binary64"},
+    {"r1-r2", "r1 - r2, to extended"},
+    {"dr", "r1-r2, to binary64"},
+    {"dr^2", "dr * dr, to extended"},
+    {"dr^2 : D", "containment: dr^2 against D"},
+    {"r1+r2", "r1 + r2, to extended"},
+    {"sr", "r1+r2, to binary64"},
+    {"sr^2", "sr * sr, to extended"},
+    {"sr^2 : D", "crossing: sr^2 against D"},
+};
+
+const char* order_name(StepOrder order) {
+    switch (order) {
+        case StepOrder::Less: return "less";
+        case StepOrder::Equal: return "equal";
+        case StepOrder::Greater: return "greater";
+        case StepOrder::Unordered: break;
+    }
+    return "unordered";
+}
+
+using Step = EvaluationStep;
+using MaybeExact = std::optional<Exact>;
+
+MaybeExact extended_of(const EvaluationTrace& trace, Step step) {
+    return exact_extended(trace.steps[static_cast<int>(step)].extended);
+}
+
+MaybeExact binary64_of(const EvaluationTrace& trace, Step step) {
+    return exact_binary64(trace.steps[static_cast<int>(step)].binary64);
+}
+
+// The exact result of a step's operation on the operands the program gave
+// it; empty where an operand is not finite.
+MaybeExact exact_operation(const EvaluationTrace& trace, Step step, const Circle& first, const Circle& second) {
+    auto difference = [](double a, double b) -> MaybeExact {
+        const MaybeExact x = exact_binary64(a), y = exact_binary64(b);
+        if (!x || !y) return std::nullopt;
+        return Exact{x->value - y->value};
+    };
+    auto sum = [](MaybeExact x, MaybeExact y) -> MaybeExact {
+        if (!x || !y) return std::nullopt;
+        return Exact{x->value + y->value};
+    };
+    auto square = [](MaybeExact x) -> MaybeExact {
+        if (!x) return std::nullopt;
+        return Exact{x->value * x->value};
+    };
+    switch (step) {
+        case Step::CentreDifferenceX: return difference(first.x, second.x);
+        case Step::CentreDifferenceY: return difference(first.y, second.y);
+        case Step::SquareX: return square(extended_of(trace, Step::CentreDifferenceX));
+        case Step::SquareY: return square(extended_of(trace, Step::CentreDifferenceY));
+        case Step::SumOfSquares: return sum(extended_of(trace, Step::SquareX), extended_of(trace, Step::SquareY));
+        case Step::SquaredDistance: return extended_of(trace, Step::SumOfSquares);
+        case Step::RadiusDifference: return difference(first.r, second.r);
+        case Step::RadiusDifferenceRounded: return extended_of(trace, Step::RadiusDifference);
+        case Step::RadiusDifferenceSquared: return square(binary64_of(trace, Step::RadiusDifferenceRounded));
+        case Step::RadiusSum: return difference(first.r, -second.r);
+        case Step::RadiusSumRounded: return extended_of(trace, Step::RadiusSum);
+        case Step::RadiusSumSquared: return square(binary64_of(trace, Step::RadiusSumRounded));
+        case Step::Containment:
+        case Step::Crossing: break;
+    }
+    return std::nullopt;
+}
+
+ShownStep show_step(const EvaluationTrace& trace, int index, const Circle& first, const Circle& second) {
+    const Step step = static_cast<Step>(index);
+    const StepRecord& record = trace.steps[index];
+    ShownStep shown;
+    shown.name = kStepTexts[index].name;
+    shown.operation = kStepTexts[index].operation;
+    shown.invalid = record.invalid;
+    shown.overflow = record.overflow;
+    const MaybeExact exact = exact_operation(trace, step, first, second);
+    switch (step_format(step)) {
+        case StepFormat::Comparison:
+            shown.format = "comparison";
+            shown.order = order_name(record.order);
+            return shown;
+        case StepFormat::Binary64:
+            shown.format = "binary64";
+            shown.value = show_binary64(record.binary64);
+            if (exact) {
+                shown.rounding = show_rounding(
+                    rounding_of(exact->value, exact_binary64(record.binary64), record.overflow, Format::Binary64));
+            }
+            return shown;
+        case StepFormat::Extended: break;
+    }
+    shown.format = "extended";
+    shown.value = show_extended(record.extended);
+    if (exact) {
+        shown.rounding = show_rounding(rounding_of(exact->value, exact_extended(record.extended),
+                                                   is_infinite(record.extended), Format::Extended));
+    }
+    return shown;
+}
+
+}  // namespace
+
+Explanation explain(const RunTrace& trace, const std::vector<std::string>& texts) {
+    Explanation explanation;
+    for (int i = 0; i < trace.reading.attempts; ++i) {
+        explanation.numbers.push_back(show_number(trace.reading.numbers[i], texts[i], i));
+    }
+    explanation.evaluated = trace.evaluated;
+    if (trace.evaluated) {
+        const NumberTrace* const n = trace.reading.numbers;
+        const Circle first{n[0].value, n[1].value, n[2].value}, second{n[3].value, n[4].value, n[5].value};
+        for (int i = 0; i < trace.evaluation.steps_run; ++i) {
+            explanation.steps.push_back(show_step(trace.evaluation, i, first, second));
+        }
+    }
+    explanation.verdict = judge(trace, texts, explanation.steps);
+    for (const ShownNumber& number : explanation.numbers) {
+        const std::string& moved = number.moved.direction;
+        if (number.has_value && !moved.empty() && moved != "exact") {
+            explanation.verdict.inexact_readings.push_back(number.name);
+        }
+    }
+    return explanation;
+}
+
+}  // namespace circles::explain

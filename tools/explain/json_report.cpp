@@ -1,0 +1,122 @@
+#include <nlohmann/json.hpp>
+
+#include "reports.h"
+
+namespace circles::explain {
+
+namespace {
+
+using nlohmann::json;
+
+json value_json(const ShownValue& value) {
+    return {{"hex", value.hex}, {"decimal", value.decimal}, {"short", value.short_decimal}};
+}
+
+json rounding_json(const ShownRounding& rounding) {
+    if (rounding.direction.empty()) return nullptr;
+    return {{"direction", rounding.direction}, {"ulps", rounding.ulps}};
+}
+
+json optional_value(bool present, const ShownValue& value, const ShownRounding& rounding) {
+    if (!present) return nullptr;
+    json shown = value_json(value);
+    shown["rounding"] = rounding_json(rounding);
+    return shown;
+}
+
+// The bytes as a JSON string: valid UTF-8 is required, so bytes outside
+// printable ASCII are written as \xHH, the text report's escape.
+std::string printable(const std::string& bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            text += c;
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            text += "\\x";
+            text += kHex[byte >> 4];
+            text += kHex[byte & 15];
+        }
+    }
+    return text;
+}
+
+json number_json(const ShownNumber& n) {
+    json number = {{"name", n.name}, {"text", printable(n.text)}, {"status", n.status}};
+    if (n.status == "no number") number["stop_byte"] = n.stop_byte < 0 ? json(nullptr) : json(n.stop_byte);
+    if (!n.scanned) return number;
+    number["negative"] = n.negative;
+    number["word"] = n.word.empty() ? json(nullptr) : json(n.word);
+    number["digits"] = n.digits;
+    number["digit_count"] = n.digit_count;
+    number["point_position"] = n.point_pos;
+    number["written_exponent"] = n.exp10;
+    number["route"] = n.route;
+    number["kept_digits"] = n.kept;
+    number["scale"] = n.scale;
+    number["truncation"] = rounding_json(n.truncation);
+    number["power"] = optional_value(n.has_power, n.power, n.power_rounding);
+    number["extended"] = optional_value(n.has_extended, n.extended, n.extended_rounding);
+    number["binary64"] = optional_value(n.has_value, n.binary64, n.binary64_rounding);
+    number["written_to_stored"] = rounding_json(n.moved);
+    return number;
+}
+
+json step_json(const ShownStep& s) {
+    json step = {{"name", s.name}, {"operation", s.operation}, {"format", s.format},
+                 {"invalid", s.invalid}, {"overflow", s.overflow}};
+    if (s.format == "comparison") {
+        step["order"] = s.order;
+    } else {
+        step["value"] = value_json(s.value);
+        step["rounding"] = rounding_json(s.rounding);
+    }
+    return step;
+}
+
+json exact_json(const ExactAnswer& answer) {
+    if (!answer.known) return {{"answer", nullptr}, {"reason", answer.reason}};
+    return {{"answer", answer.answer}};
+}
+
+json verdict_json(const ShownVerdict& v) {
+    json verdict = {{"end", v.end},
+                    {"exit_status", v.exit_status},
+                    {"message", v.message},
+                    {"numbers_read", v.numbers_read},
+                    {"answer", v.end == "answer" ? json(v.answer) : json(nullptr)},
+                    {"exact_as_written", exact_json(v.as_written)},
+                    {"exact_as_read", exact_json(v.as_read)},
+                    {"inexact_readings", v.inexact_readings},
+                    {"reading_decided", v.reading_decided},
+                    {"evaluation_decided", v.evaluation_decided},
+                    {"summary", v.summary}};
+    if (v.end == "fault") verdict["fault"] = {{"kind", v.fault}, {"step", v.fault_step}};
+    if (v.evaluation_decided) {
+        verdict["decided_comparison"] = v.decided_comparison;
+        json deciding = json::array();
+        for (const DecidingRounding& d : v.deciding) {
+            deciding.push_back({{"step", d.step}, {"direction", d.direction}, {"ulps", d.short_ulps},
+                                {"share_of_gap", d.share.empty() ? json(nullptr) : json(d.share)}});
+        }
+        verdict["deciding_roundings"] = deciding;
+    }
+    return verdict;
+}
+
+}  // namespace
+
+std::string json_report(const Explanation& e) {
+    json reading = json::array();
+    for (const ShownNumber& number : e.numbers) reading.push_back(number_json(number));
+    json evaluation = nullptr;
+    if (e.evaluated) {
+        evaluation = json::array();
+        for (const ShownStep& step : e.steps) evaluation.push_back(step_json(step));
+    }
+    const json document = {{"reading", reading}, {"evaluation", evaluation}, {"verdict", verdict_json(e.verdict)}};
+    return document.dump(2) + "\n";
+}
+
+}  // namespace circles::explain

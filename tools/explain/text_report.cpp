@@ -1,0 +1,174 @@
+#include <cstdio>
+#include <sstream>
+
+#include "reports.h"
+
+namespace circles::explain {
+
+namespace {
+
+constexpr std::size_t kWidth = 79;
+constexpr std::size_t kShownTextBytes = 48;
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+// The bytes as a quoted string: printable ASCII as it is, others as \xHH.
+std::string quoted(const std::string& bytes) {
+    std::string text = "\"";
+    const std::size_t shown = bytes.size() <= kShownTextBytes ? bytes.size() : kShownTextBytes - 8;
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += static_cast<char>(byte);
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            text += static_cast<char>(byte);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        }
+    }
+    text += '"';
+    if (shown < bytes.size()) text += "... (" + std::to_string(bytes.size()) + " bytes)";
+    return text;
+}
+
+std::string rounding_text(const ShownRounding& rounding, const char* unit = "ulp") {
+    if (rounding.direction.empty() || rounding.direction == "exact" || rounding.short_ulps.empty()) {
+        return rounding.direction;
+    }
+    return rounding.direction + " " + rounding.short_ulps + " " + unit;
+}
+
+// label, exact hex, short decimal, rounding: one aligned line.
+std::string value_line(const std::string& indent, const std::string& label, const ShownValue& value,
+                       const std::string& rounding) {
+    return indent + padded(label, 10) + padded(value.hex, 23) + padded(value.short_decimal, 18) + rounding + "\n";
+}
+
+// Words wrapped to the width, each line after the first indented.
+std::string wrapped(const std::string& text, const std::string& indent) {
+    std::istringstream words(text);
+    std::string line = indent, out, word;
+    while (words >> word) {
+        if (line.size() + word.size() + 1 > kWidth && line.size() > indent.size()) {
+            out += line + "\n";
+            line = indent;
+        }
+        if (line.size() > indent.size()) line += ' ';
+        line += word;
+    }
+    return out + line + "\n";
+}
+
+std::string number_lines(const ShownNumber& n) {
+    std::string out = "  " + padded(n.name, 4) + quoted(n.text);
+    if (n.status == "no number") {
+        out += n.stop_byte < 0 ? "  no number: input ended" : "  no number: stopped at " + quoted(std::string(1, static_cast<char>(n.stop_byte)));
+        return out + "\n";
+    }
+    if (n.status == "end of input") return out + "  end of input\n";
+    out += "\n";
+    const std::string indent = "      ";
+    if (!n.word.empty()) {
+        out += indent + "the word " + (n.negative ? "-" : "+") + n.word + ": no arithmetic\n";
+    } else if (n.route == "zero") {
+        out += indent + "no non-zero digit: a zero\n";
+    } else {
+        out += indent + "digits " + n.digits + ", " + std::to_string(n.digit_count) + " significant, point " +
+               std::to_string(n.point_pos) + ", exponent " + std::to_string(n.exp10) + ": scale " +
+               std::to_string(n.scale) + ", " + n.route + "\n";
+    }
+    if (n.digit_count > 19 && n.route != "zero" && n.word.empty()) {
+        out += indent + padded("dropped", 10) +
+               padded(std::to_string(n.digit_count - 19) + " digits past the 19th", 41) +
+               rounding_text(n.truncation, "digit") + "\n";
+    }
+    if (n.has_power) {
+        const int magnitude = n.scale < 0 ? -n.scale : n.scale;
+        out += value_line(indent, "10^" + std::to_string(magnitude), n.power, rounding_text(n.power_rounding));
+    }
+    if (n.has_extended) out += value_line(indent, "extended", n.extended, rounding_text(n.extended_rounding));
+    if (n.status == "overflow") return out + indent + "overflow: beyond the extended range, the run stops here\n";
+    out += value_line(indent, "binary64", n.binary64, rounding_text(n.binary64_rounding));
+    if (!n.moved.direction.empty()) {
+        out += indent + padded("written to stored, in binary64 units", 51) + rounding_text(n.moved) + "\n";
+    }
+    return out;
+}
+
+std::string comparison_outcome(const ShownStep& step) {
+    if (step.order == "unordered") return "unordered: a NaN";
+    const bool containment = step.name == "dr^2 : D";
+    if (containment) return step.order == "less" ? "less: not contained, on to the sum" : step.order + ": contained";
+    return step.order == "greater" ? "greater: crossing" : step.order + ": apart";
+}
+
+std::string step_line(const ShownStep& step) {
+    std::string rounding = rounding_text(step.rounding);
+    if (step.invalid) rounding = "INVALID OPERATION";
+    if (step.overflow) rounding = "OVERFLOW";
+    if (step.format == "comparison") {
+        return "  " + padded(step.name, 10) + padded(comparison_outcome(step), 41) + (step.invalid ? rounding : "") + "\n";
+    }
+    return value_line("  ", step.name, step.value, rounding);
+}
+
+std::string answer_text(const ExactAnswer& answer) {
+    return answer.known ? std::to_string(answer.answer) : "none: " + answer.reason;
+}
+
+std::string verdict_lines(const ShownVerdict& v) {
+    std::string out = "Verdict\n";
+    std::string program = v.end == "answer" ? std::to_string(v.answer) : v.message;
+    out += "  " + padded("program", 20) + program + "  (exit status " + std::to_string(v.exit_status) + ")\n";
+    out += "  " + padded("exact, as written", 20) + answer_text(v.as_written) + "\n";
+    out += "  " + padded("exact, as read", 20) + answer_text(v.as_read) + "\n";
+    if (!v.inexact_readings.empty()) {
+        std::string names;
+        for (const std::string& name : v.inexact_readings) names += (names.empty() ? "" : " ") + name;
+        out += "  " + padded("moved by reading", 20) + names + "\n";
+    }
+    if (v.evaluation_decided) {
+        out += "  " + padded("deciding roundings", 20) + "at the " + v.decided_comparison + " comparison";
+        out += v.deciding.empty() || !v.deciding.front().share.empty() ? ":\n" : ", whose exact gap is 0:\n";
+        for (const DecidingRounding& d : v.deciding) {
+            std::string line = "    " + padded(d.step, 8) + padded(d.direction + " " + d.short_ulps + " ulp", 22);
+            if (!d.share.empty()) line += "moved the gap " + d.share + " x its exact size";
+            out += line + "\n";
+        }
+    }
+    return out + wrapped(v.summary, "  ");
+}
+
+}  // namespace
+
+std::string text_report(const Explanation& e) {
+    std::string out = "Reading (hex: extended as exponent:significand, binary64 as its 64 bits;\n"
+                      "roundings signed, in units in the last place of the result)\n";
+    for (const ShownNumber& number : e.numbers) out += number_lines(number);
+    if (e.evaluated) {
+        out += "\nEvaluation (dx = x1-x2, dy = y1-y2, s = dx^2+dy^2 in extended; D = s,\n"
+               "dr = r1-r2 and sr = r1+r2 rounded to binary64, dr and sr via extended)\n";
+        for (const ShownStep& step : e.steps) out += step_line(step);
+        if (e.verdict.end == "fault") {
+            out += "  fault: " + e.verdict.fault + " at the " + e.verdict.fault_step + "\n";
+        }
+    }
+    out += "\n" + verdict_lines(e.verdict);
+    // Columns are padded for what follows them; nothing follows at a line's end.
+    std::string trimmed;
+    for (const char c : out) {
+        if (c == '\n') {
+            while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+        }
+        trimmed += c;
+    }
+    return trimmed;
+}
+
+}  // namespace circles::explain

@@ -1,0 +1,238 @@
+#include "verdict.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "shown.h"
+#include "written.h"
+
+namespace circles::explain {
+
+namespace {
+
+using Step = EvaluationStep;
+
+// The evaluation's two decisions in exact arithmetic: containment when
+// (r1 - r2)^2 >= d^2, crossing when (r1 + r2)^2 > d^2. Scaling all six
+// numbers by one positive factor changes neither.
+template <typename Number>
+int exact_answer(const Number (&v)[kCircleNumbers]) {
+    const Number dx = v[0] - v[3], dy = v[1] - v[4];
+    const Number d2 = dx * dx + dy * dy;
+    const Number dr = v[2] - v[5];
+    if (dr * dr >= d2) return dr > 0 ? 2 : -2;
+    const Number sr = v[2] + v[5];
+    return sr * sr > d2 ? 1 : 0;
+}
+
+// On the texts as written: every number as an integer times one common
+// power of ten, so that the comparisons need integers only.
+ExactAnswer answer_as_written(const std::vector<std::string>& texts) {
+    std::optional<Written> written[kCircleNumbers];
+    for (int i = 0; i < kCircleNumbers; ++i) {
+        const std::string& text = texts[i];
+        const bool word = text.find_first_of("IN") != std::string::npos;
+        if (word) return {false, 0, "a number is written as INF or NAN"};
+        written[i] = written_value(text);
+        if (!written[i]) return {false, 0, "a written exponent is beyond the exact comparison's reach"};
+    }
+    long lowest = 0;
+    for (const auto& w : written) lowest = std::min(lowest, w->exp10);
+    Integer scaled[kCircleNumbers];
+    for (int i = 0; i < kCircleNumbers; ++i) {
+        const auto shift = static_cast<unsigned>(written[i]->exp10 - lowest);
+        scaled[i] = written[i]->mantissa * boost::multiprecision::pow(Integer(10), shift);
+        if (written[i]->negative) scaled[i] = -scaled[i];
+    }
+    return {true, exact_answer(scaled), ""};
+}
+
+std::optional<Rational> exact_read(const NumberTrace& number) {
+    const std::optional<Exact> value = exact_binary64(number.value);
+    if (!value) return std::nullopt;
+    return value->value;
+}
+
+ExactAnswer answer_as_read(const RunTrace& trace) {
+    Rational values[kCircleNumbers];
+    for (int i = 0; i < kCircleNumbers; ++i) {
+        const std::optional<Rational> value = exact_read(trace.reading.numbers[i]);
+        if (!value) return {false, 0, "a number read is an infinity or a NaN"};
+        values[i] = *value;
+    }
+    return {true, exact_answer(values), ""};
+}
+
+// ---- which roundings decided ------------------------------------------------------
+//
+// A comparison of two evaluated sides L and D went the other way than in
+// exact arithmetic. Each side is a chain of roundings; replacing the exact
+// result by the program's rounded one, one step at a time in the program's
+// order, changes the gap L - D by a telescoping sum of exact amounts, one
+// per rounding, that adds up to the whole difference. The roundings whose
+// amount has the sign of the program's side put the comparison there.
+
+struct Contribution {
+    Step step;
+    Rational amount;  // change of L - D
+};
+
+Rational extended_value(const EvaluationTrace& trace, Step step) {
+    return exact_extended(trace.steps[static_cast<int>(step)].extended)->value;
+}
+
+Rational binary64_value(const EvaluationTrace& trace, Step step) {
+    return exact_binary64(trace.steps[static_cast<int>(step)].binary64)->value;
+}
+
+Rational square(const Rational& x) { return x * x; }
+
+// D's chain: (x1-x2)^2 + (y1-y2)^2, then the program's dx, dy, dx^2, dy^2,
+// s and D in turn. Its amounts count against the gap.
+void distance_chain(const EvaluationTrace& t, const Rational (&v)[kCircleNumbers], std::vector<Contribution>& out) {
+    const Rational dx = extended_value(t, Step::CentreDifferenceX), dy = extended_value(t, Step::CentreDifferenceY);
+    const Rational dx2 = extended_value(t, Step::SquareX), dy2 = extended_value(t, Step::SquareY);
+    const Rational chain[] = {square(v[0] - v[3]) + square(v[1] - v[4]),
+                              square(dx) + square(v[1] - v[4]),
+                              square(dx) + square(dy),
+                              dx2 + square(dy),
+                              dx2 + dy2,
+                              extended_value(t, Step::SumOfSquares),
+                              binary64_value(t, Step::SquaredDistance)};
+    const Step steps[] = {Step::CentreDifferenceX, Step::CentreDifferenceY, Step::SquareX,
+                          Step::SquareY,           Step::SumOfSquares,      Step::SquaredDistance};
+    for (int i = 0; i < 6; ++i) out.push_back({steps[i], chain[i] - chain[i + 1]});
+}
+
+// A radius side: (r1 -+ r2)^2, then the program's extended r1 -+ r2, its
+// binary64 rounding and its square. Its amounts count for the gap.
+void radius_chain(const EvaluationTrace& t, const Rational& exact, Step first, std::vector<Contribution>& out) {
+    const Step rounded = static_cast<Step>(static_cast<int>(first) + 1);
+    const Step squared = static_cast<Step>(static_cast<int>(first) + 2);
+    const Rational chain[] = {square(exact), square(extended_value(t, first)), square(binary64_value(t, rounded)),
+                              extended_value(t, squared)};
+    const Step steps[] = {first, rounded, squared};
+    for (int i = 0; i < 3; ++i) out.push_back({steps[i], chain[i + 1] - chain[i]});
+}
+
+void find_deciding(const RunTrace& trace, const std::vector<ShownStep>& steps, ShownVerdict& verdict) {
+    const EvaluationTrace& t = trace.evaluation;
+    Rational v[kCircleNumbers];
+    for (int i = 0; i < kCircleNumbers; ++i) v[i] = *exact_read(trace.reading.numbers[i]);
+    const Rational d2 = square(v[0] - v[3]) + square(v[1] - v[4]);
+    const Rational containment_gap = square(v[2] - v[5]) - d2;
+    const bool program_contains = t.steps[static_cast<int>(Step::Containment)].order != StepOrder::Less;
+    std::vector<Contribution> amounts;
+    Rational gap;
+    bool program_side_positive = false;
+    if (program_contains != (containment_gap >= 0)) {
+        verdict.decided_comparison = "containment";
+        gap = containment_gap;
+        program_side_positive = program_contains;  // contained: L - D >= 0
+        radius_chain(t, v[2] - v[5], Step::RadiusDifference, amounts);
+    } else if (!program_contains) {
+        verdict.decided_comparison = "crossing";
+        gap = square(v[2] + v[5]) - d2;
+        program_side_positive = t.steps[static_cast<int>(Step::Crossing)].order == StepOrder::Greater;
+        radius_chain(t, v[2] + v[5], Step::RadiusSum, amounts);
+    } else {
+        return;
+    }
+    distance_chain(t, v, amounts);
+    std::stable_sort(amounts.begin(), amounts.end(),
+                     [](const Contribution& a, const Contribution& b) { return a.step < b.step; });
+    for (const Contribution& c : amounts) {
+        if (c.amount == 0 || (c.amount > 0) != program_side_positive) continue;
+        const ShownStep& step = steps[static_cast<int>(c.step)];
+        const std::string share = gap == 0 ? "" : show_ratio(abs(c.amount / gap));
+        verdict.deciding.push_back({step.name, step.rounding.direction, step.rounding.short_ulps, share});
+    }
+}
+
+// ---- the whole verdict ------------------------------------------------------------------
+
+const char* step_name(ClassifyStep step) {
+    switch (step) {
+        case ClassifyStep::CentreDifference: return "centre difference";
+        case ClassifyStep::DistanceRounding: return "squared distance";
+        case ClassifyStep::RadiusDifference: return "radius difference";
+        case ClassifyStep::Containment: return "containment";
+        case ClassifyStep::RadiusSum: return "radius sum";
+        case ClassifyStep::None: break;
+    }
+    return "";
+}
+
+void describe_outcome(const RunTrace& trace, ShownVerdict& verdict) {
+    const RunOutcome& outcome = trace.outcome;
+    const RunText text = run_text(outcome);
+    verdict.message.assign(text.bytes, text.size);
+    while (!verdict.message.empty() && (verdict.message.back() == '\n' || verdict.message.back() == '\r')) {
+        verdict.message.pop_back();
+    }
+    verdict.exit_status = exit_status(outcome);
+    verdict.numbers_read = outcome.numbers_read;
+    switch (outcome.end) {
+        case RunEnd::Answer:
+            verdict.end = "answer";
+            verdict.answer = static_cast<int>(outcome.relation);
+            return;
+        case RunEnd::ShortInput: verdict.end = "short input"; return;
+        case RunEnd::Faulted: break;
+    }
+    verdict.end = "fault";
+    verdict.fault = outcome.fault == Fault::InvalidOperation ? "invalid operation" : "overflow";
+    verdict.fault_step = trace.evaluated ? step_name(trace.evaluation.result.fault_step) : "reading";
+}
+
+std::string summary_of(const ShownVerdict& v) {
+    if (v.end == "short input") return "Fewer than six numbers: nothing to classify.";
+    if (!v.as_read.known && !v.as_written.known) {
+        if (v.end == "fault") return "The run faulted; exact arithmetic has no answer for these numbers.";
+        return "Exact arithmetic has no answer for these numbers.";
+    }
+    std::string text;
+    if (v.end == "fault") {
+        text = "The run faulted (" + v.fault + " at the " + v.fault_step + ")";
+        text += v.as_read.known ? "; exact arithmetic answers " + std::to_string(v.as_read.answer) + "." : ".";
+        return text;
+    }
+    if (v.reading_decided) {
+        text += "The reading decided: the numbers as written give " + std::to_string(v.as_written.answer) +
+                ", as read " + std::to_string(v.as_read.answer) + ". ";
+    }
+    if (v.evaluation_decided) {
+        text += "The evaluation's roundings decided the " + v.decided_comparison + ": exact arithmetic on the numbers as read gives " +
+                std::to_string(v.as_read.answer) + ", the program " + std::to_string(v.answer) + ".";
+    }
+    if (!v.reading_decided && !v.evaluation_decided) {
+        if (v.as_written.known && v.as_read.known) return "All three agree: the answer is the exact one for the numbers as written.";
+        if (v.as_read.known) return "The answer is the exact one for the numbers as read.";
+        return "The answer is the exact one for the numbers as written.";
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+ShownVerdict judge(const RunTrace& trace, const std::vector<std::string>& texts, const std::vector<ShownStep>& steps) {
+    ShownVerdict verdict;
+    describe_outcome(trace, verdict);
+    if (!trace.evaluated) {
+        const std::string reason = verdict.end == "fault" ? "the reading faulted" : "fewer than six numbers were read";
+        verdict.as_written = verdict.as_read = {false, 0, reason};
+        verdict.summary = summary_of(verdict);
+        return verdict;
+    }
+    verdict.as_written = answer_as_written(texts);
+    verdict.as_read = answer_as_read(trace);
+    verdict.reading_decided = verdict.as_written.known && verdict.as_read.known &&
+                              verdict.as_written.answer != verdict.as_read.answer;
+    verdict.evaluation_decided = verdict.end == "answer" && verdict.as_read.known && verdict.as_read.answer != verdict.answer;
+    if (verdict.evaluation_decided) find_deciding(trace, steps, verdict);
+    verdict.summary = summary_of(verdict);
+    return verdict;
+}
+
+}  // namespace circles::explain

@@ -1,0 +1,55 @@
+#include "written.h"
+
+namespace circles::explain {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+// The reader's grammar: a sign, digits with at most one point, then "e" or
+// "E", a sign and any number of digits, none included.
+std::optional<Written> written_value(const std::string& text) {
+    Written written;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) written.negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == 'I' || text[i] == 'N')) return std::nullopt;
+    long after_point = 0;
+    bool in_fraction = false;
+    std::string digits;
+    for (; i < text.size() && (is_digit(text[i]) || (text[i] == '.' && !in_fraction)); ++i) {
+        if (text[i] == '.') {
+            in_fraction = true;
+            continue;
+        }
+        digits += text[i];
+        after_point += in_fraction;
+    }
+    written.mantissa = digits.empty() ? Integer(0) : Integer(digits);
+    long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        for (; i < text.size() && is_digit(text[i]); ++i) {
+            exponent = exponent * 10 + (text[i] - '0');
+            if (exponent > 10 * kWrittenExponentReach) return std::nullopt;
+        }
+        if (negative) exponent = -exponent;
+    }
+    written.exp10 = exponent - after_point;
+    if (written.mantissa == 0) written.exp10 = 0;
+    const long top = written.exp10 + static_cast<long>(digits.size());
+    if (written.exp10 < -kWrittenExponentReach || top > kWrittenExponentReach) return std::nullopt;
+    return written;
+}
+
+Rational rational_of(const Written& written) {
+    Rational value = written.exp10 >= 0
+                         ? Rational(written.mantissa * boost::multiprecision::pow(Integer(10), static_cast<unsigned>(written.exp10)))
+                         : Rational(written.mantissa, boost::multiprecision::pow(Integer(10), static_cast<unsigned>(-written.exp10)));
+    return written.negative ? Rational(-value) : value;
+}
+
+}  // namespace circles::explain

@@ -1,0 +1,29 @@
+// A number's text as written, as an exact value: every digit counts, not
+// only the 19 the conversion keeps.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "exact.h"
+
+namespace circles::explain {
+
+// mantissa x 10^exp10, with all the written digits in the mantissa.
+struct Written {
+    bool negative = false;
+    Integer mantissa;
+    long exp10 = 0;
+};
+
+// Exponents of ten beyond this are beyond the exact comparison's reach:
+// the work grows with them, and such a number reads as infinity or zero.
+inline constexpr long kWrittenExponentReach = 20000;
+
+// Empty for the special words and for a text beyond reach. `text` is a
+// whole number as the reader took it.
+std::optional<Written> written_value(const std::string& text);
+
+Rational rational_of(const Written& written);
+
+}  // namespace circles::explain
