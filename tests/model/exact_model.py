@@ -115,19 +115,38 @@ def compare(p, d):
 def classify(x1, y1, r1, x2, y2, r2):
     """The relation code (2, -2, 1, 0) of two circles given as floats;
     raises Fault."""
-    x1, y1, r1, x2, y2, r2 = map(exact, (x1, y1, r1, x2, y2, r2))
-    dx = sub(x1, x2, "centre")
-    dy = sub(y1, y2, "centre")
-    s = dx if is_nan(dx) else dy if is_nan(dy) else None
-    if s is None:
-        dx2, dy2 = square(dx), square(dy)
-        s = INF if is_inf(dx2) or is_inf(dy2) else to_extended(dx2 + dy2)
-    d = narrow(s, "distance")
-    dr = narrow(sub(r1, r2, "radius-difference"), "radius-difference")
-    if compare(square(dr), d) >= 0:
-        return 2 if not is_nan(dr) and dr > 0 else -2
-    sr = narrow(add(r1, r2, "radius-sum"), "radius-sum")
-    return 1 if compare(square(sr), d) > 0 else 0
+    return evaluation_steps(x1, y1, r1, x2, y2, r2)[1]
+
+
+def evaluation_steps(x1, y1, r1, x2, y2, r2):
+    """classify with every step's value kept: a list of (name, value) in the
+    evaluation's order (Fractions, or floats for infinities and NaNs; -1, 0
+    or 1 for the two comparisons) and the relation code. A Fault carries
+    the steps taken before it in its `steps`."""
+    steps = []
+
+    def step(name, value):
+        steps.append((name, value))
+        return value
+
+    try:
+        x1, y1, r1, x2, y2, r2 = map(exact, (x1, y1, r1, x2, y2, r2))
+        dx = step("dx", sub(x1, x2, "centre"))
+        dy = step("dy", sub(y1, y2, "centre"))
+        dx2, dy2 = step("dx^2", square(dx)), step("dy^2", square(dy))
+        if is_nan(dx2) or is_nan(dy2):
+            s = NAN
+        else:
+            s = INF if is_inf(dx2) or is_inf(dy2) else to_extended(dx2 + dy2)
+        d = step("D", narrow(step("s", s), "distance"))
+        dr = step("dr", narrow(step("r1-r2", sub(r1, r2, "radius-difference")), "radius-difference"))
+        if step("dr^2 : D", compare(step("dr^2", square(dr)), d)) >= 0:
+            return steps, 2 if not is_nan(dr) and dr > 0 else -2
+        sr = step("sr", narrow(step("r1+r2", add(r1, r2, "radius-sum")), "radius-sum"))
+        return steps, 1 if step("sr^2 : D", compare(step("sr^2", square(sr)), d)) > 0 else 0
+    except Fault as fault:
+        fault.steps = steps
+        raise
 
 
 # ---- the reader's conversion of one number text
@@ -135,20 +154,29 @@ def classify(x1, y1, r1, x2, y2, r2):
 def convert(text):
     """The binary64 value (a float) of one number text as the reader
     converts it; raises Fault on an overflowing product."""
+    return convert_steps(text)["value"]
+
+
+def convert_steps(text):
+    """The conversion of one number text with its quantities: a dict with
+    the binary64 `value` (a float) and, where the conversion multiplies or
+    divides, `scale`, `power` (10^|scale| as built) and `extended` (the
+    signed result, rounded once), both Fractions. Raises Fault on an
+    overflowing product."""
     negative = text.startswith("-")
     body = text.lstrip("+-")
     if body in ("INF", "NAN"):
         value = INF if body == "INF" else NAN
-        return -value if negative else value
+        return {"value": -value if negative else value}
     mantissa, _, exponent = body.replace("E", "e").partition("e")
     written = int(exponent) if exponent.lstrip("+-") else 0
     whole, _, fraction = mantissa.partition(".")
     digits = (whole + fraction).lstrip("0")
     zero = -0.0 if negative else 0.0
     if not digits.strip("0"):
-        return zero
+        return {"value": zero}
     if abs(written) > 4932:
-        return (-INF if negative else INF) if written > 0 else zero
+        return {"value": (-INF if negative else INF) if written > 0 else zero}
     if "." not in mantissa:
         point = len(digits)
     elif whole.lstrip("0"):
@@ -158,9 +186,9 @@ def convert(text):
     scale = written + point - min(len(digits), 19)
     n = int(digits[:19])
     if scale > 4932:
-        return -INF if negative else INF
+        return {"value": -INF if negative else INF, "scale": scale}
     if scale < -4932:
-        return zero
+        return {"value": zero, "scale": scale}
     power = Fraction(10 ** (abs(scale) % 8))
     for i in range(10):
         if (abs(scale) // 8) >> i & 1:
@@ -174,4 +202,5 @@ def convert(text):
         value = 0.0
     else:
         value = float(round_to(r, F64_BITS, F64_MIN_LSB))
-    return -value if negative else value
+    return {"value": -value if negative else value, "scale": scale, "power": power,
+            "extended": -r if negative else r}

@@ -79,9 +79,10 @@ std::string number_lines(const ShownNumber& n) {
     } else if (n.route == "zero") {
         out += indent + "no non-zero digit: a zero\n";
     } else {
-        out += indent + "digits " + n.digits + ", " + std::to_string(n.digit_count) + " significant, point " +
-               std::to_string(n.point_pos) + ", exponent " + std::to_string(n.exp10) + ": scale " +
-               std::to_string(n.scale) + ", " + n.route + "\n";
+        out += wrapped("digits " + n.digits + " (" + std::to_string(n.digit_count) + " significant), point " +
+                           std::to_string(n.point_pos) + ", exponent " + std::to_string(n.exp10) + ", scale " +
+                           std::to_string(n.scale) + ", " + n.route,
+                       indent);
     }
     if (n.digit_count > 19 && n.route != "zero" && n.word.empty()) {
         out += indent + padded("dropped", 10) +

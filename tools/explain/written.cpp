@@ -26,7 +26,9 @@ std::optional<Written> written_value(const std::string& text) {
         digits += text[i];
         after_point += in_fraction;
     }
-    written.mantissa = digits.empty() ? Integer(0) : Integer(digits);
+    // Without its leading zeros: cpp_int would read a leading 0 as octal.
+    const std::size_t first = digits.find_first_not_of('0');
+    written.mantissa = first == std::string::npos ? Integer(0) : Integer(digits.substr(first));
     long exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
