@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""circles-explain as a user meets it: the case table's key facts (from
+its JSON, which must parse), the run's own line and status against the
+circles program on the same bytes, and the options, files and errors."""
+import argparse
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from case_tables import rows  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from run_cases import unescape  # noqa: E402
+
+
+def facts(document):
+    """The table's keys, as the JSON document gives them."""
+    v = document["verdict"]
+    exact = lambda e: "none" if e["answer"] is None else str(e["answer"])  # noqa: E731
+    yes = lambda b: "yes" if b else "no"  # noqa: E731
+    found = {"end": v["end"].split()[0], "status": str(v["exit_status"]), "numbers": str(v["numbers_read"]),
+             "written": exact(v["exact_as_written"]), "read": exact(v["exact_as_read"]),
+             "reading": yes(v["reading_decided"]), "evaluation": yes(v["evaluation_decided"]),
+             "comparison": v.get("decided_comparison", "none"),
+             "deciding": ",".join(d["step"] for d in v.get("deciding_roundings", [])) or "none"}
+    if v["answer"] is not None:
+        found["answer"] = str(v["answer"])
+    if "fault" in v:
+        found["fault"] = (v["fault"]["kind"] + ":" + v["fault"]["step"]).replace(" ", "-")
+    return found
+
+
+class Checks:
+    def __init__(self, tool, circles):
+        self.tool, self.circles = tool, circles
+        self.passed = self.failed = 0
+
+    def run(self, command, args=(), stdin=b"", cwd=None):
+        return subprocess.run(command + list(args), input=stdin, capture_output=True, timeout=120, cwd=cwd)
+
+    def expect(self, where, problems):
+        if problems:
+            self.failed += 1
+            print(f"FAIL {where}\n  " + "\n  ".join(problems))
+        else:
+            self.passed += 1
+
+    def table_case(self, where, data, expected):
+        problems = []
+        run = self.run(self.tool, ["--json"], data)
+        if run.returncode != 0 or run.stderr:
+            problems.append(f"status {run.returncode}, stderr {run.stderr!r}")
+        try:
+            document = json.loads(run.stdout)
+        except ValueError as error:
+            return self.expect(where, [f"JSON does not parse: {error}"])
+        got = facts(document)
+        for key, want in expected.items():
+            if got.get(key) != want:
+                problems.append(f"{key}={got.get(key)}, expected {want}")
+        # The explained run is the run: the same line and status as circles.
+        circles = self.run(self.circles, [], data)
+        line = (circles.stdout or circles.stderr).decode("latin-1").rstrip("\r\n")
+        verdict = document["verdict"]
+        if (line, circles.returncode) != (verdict["message"], verdict["exit_status"]):
+            problems.append(f"circles gives {line!r} status {circles.returncode}, the explanation "
+                            f"{verdict['message']!r} status {verdict['exit_status']}")
+        self.expect(where, problems)
+
+    def option_case(self, where, args, status, stdout_has=None, stderr_has=None, stdin=b"", cwd=None,
+                    stdout=None):
+        run = self.run(self.tool, args, stdin, cwd)
+        problems = []
+        if run.returncode != status:
+            problems.append(f"status {run.returncode}, expected {status}")
+        if stdout is not None and run.stdout != stdout:
+            problems.append(f"stdout {run.stdout[:200]!r}, expected {stdout[:200]!r}")
+        if stdout_has is not None and stdout_has not in run.stdout:
+            problems.append(f"stdout lacks {stdout_has!r}: {run.stdout[:200]!r}")
+        if stderr_has is None and run.stderr:
+            problems.append(f"stderr {run.stderr!r}")
+        if stderr_has is not None:
+            lines = run.stderr.decode("latin-1").splitlines()
+            if len(lines) != 1 or stderr_has not in lines[0] or run.stdout:
+                problems.append(f"expected one stderr line naming {stderr_has!r} and no stdout: "
+                                f"{run.stderr!r} {run.stdout[:100]!r}")
+        self.expect(where, problems)
+        return run
+
+
+def option_cases(checks):
+    checks.option_case("--help", ["--help"], 0, stdout_has=b"--json")
+    checks.option_case("--help names the exit status", ["--help"], 0, stdout_has=b"Exit status")
+    checks.option_case("--version", ["--version"], 0, stdout=b"circles-explain 1.0.0\n")
+    checks.option_case("unknown option", ["--bogus"], 2, stderr_has="--bogus")
+    checks.option_case("unreadable file", ["no-such-input.txt"], 2, stderr_has="no-such-input.txt")
+    checks.option_case("--input and a file", ["--input", "1", "file.txt"], 2, stderr_has="--input")
+    data = b"0\r\n0\r\n0.5\r\n0.3\r\n0.4\r\n1\r\n" + b"then whatever follows"
+    from_stdin = checks.option_case("standard input", [], 0, stdout_has=b"-2  (exit status 0)", stdin=data)
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "input.txt"), "wb") as file:
+            file.write(data)
+        checks.option_case("a file reads as standard input", ["input.txt"], 0, cwd=folder, stdout=from_stdin.stdout)
+    checks.option_case("--input reads as standard input", ["--input", data.decode()], 0, stdout=from_stdin.stdout)
+    # A number across the first 512-byte chunk, and one cut by 0x1A.
+    run = checks.option_case("a number across chunks", ["--json"], 0, stdin=b" " * 509 + b"12345 0 1 0 0 1\x1a 7")
+    texts = [n["text"] for n in json.loads(run.stdout)["reading"]]
+    checks.expect("texts as read", [] if texts == ["12345", "0", "1", "0", "0", "1"] else [f"texts {texts}"])
+    run = checks.option_case("CRs dropped", ["--json"], 0, stdin=b"1\r2 0 1 0 0 1")
+    texts = [n["text"] for n in json.loads(run.stdout)["reading"]]
+    checks.expect("CRs dropped from the texts", [] if texts[0] == "12" else [f"texts {texts}"])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--circles", required=True)
+    parser.add_argument("program")
+    options = parser.parse_args()
+    emulator = shlex.split(options.emulator)
+    checks = Checks(emulator + [os.path.abspath(options.program)], emulator + [os.path.abspath(options.circles)])
+    table_rows = 0
+    for where, text, outcome in rows("explain.txt"):
+        expected = dict(item.split("=", 1) for item in outcome.split())
+        checks.table_case(f"{where}: {text}", unescape(text), expected)
+        table_rows += 1
+    option_cases(checks)
+    print(f"circles-explain cases: {checks.passed} passed, {checks.failed} failed, {table_rows} table rows")
+    return 1 if checks.failed or table_rows == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
