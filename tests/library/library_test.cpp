@@ -3,8 +3,9 @@
 // an entry point needs anything the library does not install.
 #include <circles/circles.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -105,7 +106,7 @@ TEST(Library, ReadNumber) {
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(got.consumed, c.consumed);
         if (c.status == NumberStatus::Number) {
-            EXPECT_EQ(std::memcmp(&got.value, &c.value, sizeof got.value), 0)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.value), std::bit_cast<std::uint64_t>(c.value))
                 << std::hexfloat << got.value << " != " << c.value;
         }
     }
