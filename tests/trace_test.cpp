@@ -4,6 +4,7 @@
 // the case tables and on seeded generated inputs.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,8 +79,11 @@ TEST(TraceClassification, CaseTable) {
 // values on both sides of the shortcut's range, and pairs that touch
 // exactly before rounding or after it.
 double random_value(Random& random) {
-    static const double kSpecials[] = {0.0, -0.0, INFINITY, -INFINITY, NAN, -NAN, 1e308, -1e308,
-                                       1.3407807929942597e154, 4.9e-324, 0x1p-400, 0x1p401, 0x1p-401, 0x1p400};
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    static const double kSpecials[] = {
+        0.0,      -0.0,     kInfinity, -kInfinity, kNaN,   -kNaN, 1e308, -1e308, 1.3407807929942597e154,
+        4.9e-324, 0x1p-400, 0x1p401,   0x1p-401,   0x1p400};
     switch (random() % 5) {
         case 0: return from_bits(random());
         case 1: return kSpecials[random() % std::size(kSpecials)];
@@ -93,6 +97,7 @@ double random_value(Random& random) {
 // Triples a^2 + b^2 = d^2, scaled by 2^k, with the radii d apart or summing
 // to d, and nudged by an ulp or two: the roundings decide these.
 std::pair<Circle, Circle> near_tangent(Random& random) {
+    constexpr double kUp = std::numeric_limits<double>::infinity();
     static const int kTriples[][3] = {{3, 4, 5}, {5, 12, 13}, {8, 15, 17}, {20, 21, 29}, {0, 1, 1}};
     const auto& t = kTriples[random() % std::size(kTriples)];
     const int k = static_cast<int>(random() % 1000) - 500;
@@ -102,7 +107,7 @@ std::pair<Circle, Circle> near_tangent(Random& random) {
     const double d = std::ldexp(t[2], k);
     double r1 = random() % 2 ? r2 + d : d - r2;
     for (int nudge = static_cast<int>(random() % 5) - 2; nudge != 0; nudge += nudge > 0 ? -1 : 1) {
-        r1 = std::nextafter(r1, nudge > 0 ? INFINITY : -INFINITY);
+        r1 = std::nextafter(r1, nudge > 0 ? kUp : -kUp);
     }
     return {{x, y, r1}, {x + std::ldexp(t[0], k), y + std::ldexp(t[1], k), r2}};
 }
@@ -243,10 +248,13 @@ TEST(TraceRun, ReaderTableNumbersInEverySlot) {
 // Number-like texts from a small alphabet, with white space, CRs, 0x1A and
 // long digit runs that cross chunk boundaries.
 std::string random_input(Random& random) {
-    static const std::string kPieces[] = {"0",    "1",  "9",   "12345678901234567890123", ".",    "-",
-                                          "+",    "e",  "E-",  "e4932",  "e-4950", " ",  "\n",   "\r",
-                                          "\r\n", "\t", "INF", "+INF",   "-NAN",   "x",  "\x1a", "2e4932",
-                                          "5e-324", "1.7976931348623157e308", "   "};
+    static const std::string kPieces[] = {"0",    "1",      "9",      "12345678901234567890123",
+                                          ".",    "-",      "+",      "e",
+                                          "E-",   "e4932",  "e-4950", " ",
+                                          "\n",   "\r",     "\r\n",   "\t",
+                                          "INF",  "+INF",   "-NAN",   "x",
+                                          "\x1a", "2e4932", "5e-324", "1.7976931348623157e308",
+                                          "   "};
     std::string input;
     const int pieces = static_cast<int>(random() % 40);
     for (int i = 0; i < pieces; ++i) {

@@ -52,8 +52,7 @@ double narrow_to_binary64(Extended value) {
     const int field = ext_exponent_field(value);
     const bool negative = ext_sign(value);
     if (field >= kFieldBeyondBinary64) {
-        return negative ? -std::bit_cast<double>(0x7FF0000000000000ull)
-                        : std::bit_cast<double>(0x7FF0000000000000ull);
+        return negative ? -std::bit_cast<double>(0x7FF0000000000000ull) : std::bit_cast<double>(0x7FF0000000000000ull);
     }
     if (field == kFieldOfBinary64Top) return op::to_binary64(value, Rounding::TowardZero, ignored);
     if (field < kFieldOfSmallestSubnormal) return signed_zero(negative);
@@ -111,8 +110,8 @@ Unpacked scale_ordinary(std::uint64_t digits, int scale, bool negative) {
 double narrow_ordinary(Unpacked value) {
     const int field = value.exponent - kExtendedBias + 1023;
     const std::uint64_t sign_bit = static_cast<std::uint64_t>(value.sign) << 63;
-    return std::bit_cast<double>(
-        sign_bit | op::detail::normal_binary64_bits(value.significand, field, Rounding::NearestEven));
+    return std::bit_cast<double>(sign_bit |
+                                 op::detail::normal_binary64_bits(value.significand, field, Rounding::NearestEven));
 }
 
 double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
@@ -140,8 +139,7 @@ Extended scale_far(const DecimalText& text, int scale, Extended power, FpFlags& 
 // inline.
 [[gnu::noinline]] Conversion convert_far(const DecimalText& text, int scale) {
     if (text.exp10 > kMaxExponent10) {
-        return {narrow_to_binary64(text.negative ? ext_negate(kLargestExtended) : kLargestExtended),
-                Fault::None};
+        return {narrow_to_binary64(text.negative ? ext_negate(kLargestExtended) : kLargestExtended), Fault::None};
     }
     if (text.exp10 < -kMaxExponent10) return {signed_zero(text.negative), Fault::None};
     FpFlags flags;

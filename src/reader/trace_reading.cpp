@@ -22,7 +22,7 @@ struct TextWatch {
     std::size_t start = 0;
     NumberTrace* trace = nullptr;
 
-    void hand_on(std::size_t end) {
+    void hand_on(std::size_t end) const {
         if (end <= start) return;
         trace->text_size += end - start;
         if (sink.append) sink.append(sink.context, number, input->bytes + start, end - start);

@@ -61,8 +61,8 @@ void show_conversion(const NumberTrace& number, ShownNumber& shown) {
     shown.power = show_extended(number.power);
     std::optional<Exact> power = exact_extended(number.power);
     if (magnitude <= kLargestExactPower) {
-        shown.power_rounding = show_rounding(rounding_of(Rational(power_of_ten(magnitude)), power,
-                                                         is_infinite(number.power), Format::Extended));
+        shown.power_rounding = show_rounding(
+            rounding_of(Rational(power_of_ten(magnitude)), power, is_infinite(number.power), Format::Extended));
     }
     shown.has_extended = true;
     shown.extended = show_extended(number.extended);
@@ -135,20 +135,13 @@ struct StepText {
 };
 
 constexpr StepText kStepTexts[kEvaluationSteps] = {
-    {"dx", "x1 - x2, to extended"},
-    {"dy", "y1 - y2, to extended"},
-    {"dx^2", "dx * dx, to extended"},
-    {"dy^2", "dy * dy, to extended"},
-    {"s", "dx^2 + dy^2, to extended"},
-    {"D", "s, to binary64"},
-    {"r1-r2", "r1 - r2, to extended"},
-    {"dr", "r1-r2, to binary64"},
-    {"dr^2", "dr * dr, to extended"},
-    {"dr^2 : D", "containment: dr^2 against D"},
-    {"r1+r2", "r1 + r2, to extended"},
-    {"sr", "r1+r2, to binary64"},
-    {"sr^2", "sr * sr, to extended"},
-    {"sr^2 : D", "crossing: sr^2 against D"},
+    {"dx", "x1 - x2, to extended"},    {"dy", "y1 - y2, to extended"},
+    {"dx^2", "dx * dx, to extended"},  {"dy^2", "dy * dy, to extended"},
+    {"s", "dx^2 + dy^2, to extended"}, {"D", "s, to binary64"},
+    {"r1-r2", "r1 - r2, to extended"}, {"dr", "r1-r2, to binary64"},
+    {"dr^2", "dr * dr, to extended"},  {"dr^2 : D", "containment: dr^2 against D"},
+    {"r1+r2", "r1 + r2, to extended"}, {"sr", "r1+r2, to binary64"},
+    {"sr^2", "sr * sr, to extended"},  {"sr^2 : D", "crossing: sr^2 against D"},
 };
 
 const char* order_name(StepOrder order) {
@@ -234,8 +227,8 @@ ShownStep show_step(const EvaluationTrace& trace, int index, const Circle& first
     shown.format = "extended";
     shown.value = show_extended(record.extended);
     if (exact) {
-        shown.rounding = show_rounding(rounding_of(exact->value, exact_extended(record.extended),
-                                                   is_infinite(record.extended), Format::Extended));
+        shown.rounding = show_rounding(
+            rounding_of(exact->value, exact_extended(record.extended), is_infinite(record.extended), Format::Extended));
     }
     return shown;
 }

@@ -64,8 +64,11 @@ json number_json(const ShownNumber& n) {
 }
 
 json step_json(const ShownStep& s) {
-    json step = {{"name", s.name}, {"operation", s.operation}, {"format", s.format},
-                 {"invalid", s.invalid}, {"overflow", s.overflow}};
+    json step = {{"name", s.name},
+                 {"operation", s.operation},
+                 {"format", s.format},
+                 {"invalid", s.invalid},
+                 {"overflow", s.overflow}};
     if (s.format == "comparison") {
         step["order"] = s.order;
     } else {
@@ -97,7 +100,9 @@ json verdict_json(const ShownVerdict& v) {
         verdict["decided_comparison"] = v.decided_comparison;
         json deciding = json::array();
         for (const DecidingRounding& d : v.deciding) {
-            deciding.push_back({{"step", d.step}, {"direction", d.direction}, {"ulps", d.short_ulps},
+            deciding.push_back({{"step", d.step},
+                                {"direction", d.direction},
+                                {"ulps", d.short_ulps},
                                 {"share_of_gap", d.share.empty() ? json(nullptr) : json(d.share)}});
         }
         verdict["deciding_roundings"] = deciding;

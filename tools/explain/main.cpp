@@ -2,6 +2,7 @@
 // then every step of its reading and evaluation, the exact answers beside
 // the program's, and the roundings that decided.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 using namespace circles;
 
 constexpr int kUsageStatus = 2;
+constexpr int kFailureStatus = 1;
 
 const char* const kDescription =
     "Shows why circles answers what it does: reads one input exactly as circles does\n"
@@ -24,7 +26,8 @@ const char* const kDescription =
     "and of the evaluation with its exact value and rounding, and the answer beside\n"
     "what exact arithmetic says on the numbers as written and as read.\n"
     "Exit status: 0 when the explanation was printed (whatever the run's answer;\n"
-    "the run's own status is part of it), 2 for a bad option or an unreadable file.";
+    "the run's own status is part of it), 2 for a bad option or an unreadable file,\n"
+    "1 if the explanation could not be made.";
 
 struct Memory {
     const std::string* bytes = nullptr;
@@ -59,10 +62,27 @@ int usage_error(const std::string& message) {
     return kUsageStatus;
 }
 
-}  // namespace
+// The explanation itself: everything after the options.
+int explain_input(const std::string* input_text, const std::string& file_name, bool as_json) {
+    Memory memory{input_text};
+    ByteSource source = console_standard_input();
+    std::FILE* file = nullptr;
+    if (input_text) {
+        source = {read_memory, &memory};
+    } else if (!file_name.empty()) {
+        file = std::fopen(file_name.c_str(), "rb");
+        if (!file) return usage_error("cannot read " + file_name);
+        source = {read_file, file};
+    }
+    std::vector<std::string> texts(kCircleNumbers);
+    const RunTrace trace = trace_run(source, {collect, &texts});
+    if (file) std::fclose(file);
+    const explain::Explanation explanation = explain::explain(trace, texts);
+    write_output(as_json ? explain::json_report(explanation) : explain::text_report(explanation));
+    return 0;
+}
 
-int main(int argc, char** argv) {
-    console_start();
+int run_tool(int argc, char** argv) {
     CLI::App app{kDescription, "circles-explain"};
     std::string input_text;
     std::string file_name;
@@ -84,21 +104,21 @@ int main(int argc, char** argv) {
         write_output(std::string("circles-explain ") + CIRCLES_VERSION + "\n");
         return 0;
     }
+    return explain_input(input_option->count() > 0 ? &input_text : nullptr, file_name, as_json);
+}
 
-    Memory memory{&input_text};
-    ByteSource source = console_standard_input();
-    std::FILE* file = nullptr;
-    if (input_option->count() > 0) {
-        source = {read_memory, &memory};
-    } else if (!file_name.empty()) {
-        file = std::fopen(file_name.c_str(), "rb");
-        if (!file) return usage_error("cannot read " + file_name);
-        source = {read_file, file};
+}  // namespace
+
+// Running out of memory is the one failure left once the options are read.
+int main(int argc, char** argv) {
+    console_start();
+    try {
+        return run_tool(argc, argv);
+    } catch (const std::exception& error) {
+        const std::string line = std::string("circles-explain: ") + error.what() + "\n";
+        console_write_error(line.data(), line.size());
+    } catch (...) {
+        console_write_error("circles-explain: failed\n", 24);
     }
-    std::vector<std::string> texts(kCircleNumbers);
-    const RunTrace trace = trace_run(source, {collect, &texts});
-    if (file) std::fclose(file);
-    const explain::Explanation explanation = explain::explain(trace, texts);
-    write_output(as_json ? explain::json_report(explanation) : explain::text_report(explanation));
-    return 0;
+    return kFailureStatus;
 }

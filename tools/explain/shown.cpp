@@ -38,23 +38,26 @@ std::string signed_decimal(const Rational& value, int digits) {
 ShownValue show_extended(ExtendedBits bits) {
     const bool negative = (bits.sign_exponent >> 15) != 0;
     const bool nan = (bits.significand << 1) != 0;
-    return shown(hex(bits.sign_exponent, 4) + ":" + hex(bits.significand, 16), exact_extended(bits),
-                 kExtendedDigits, non_finite(negative, nan));
+    return shown(hex(bits.sign_exponent, 4) + ":" + hex(bits.significand, 16), exact_extended(bits), kExtendedDigits,
+                 non_finite(negative, nan));
 }
 
 ShownValue show_binary64(double value) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    return shown(hex(bits, 16), exact_binary64(value), kBinary64Digits, non_finite(std::signbit(value), std::isnan(value)));
+    return shown(hex(bits, 16), exact_binary64(value), kBinary64Digits,
+                 non_finite(std::signbit(value), std::isnan(value)));
 }
 
 ShownRounding show_rounding(const Rounding& rounding) {
     switch (rounding.direction) {
         case Direction::Exact: return {"exact", "0", "0"};
-        case Direction::Up: return {"up", signed_decimal(rounding.ulps, kUlpDigits), signed_decimal(rounding.ulps, kShortUlpDigits)};
+        case Direction::Up:
+            return {"up", signed_decimal(rounding.ulps, kUlpDigits), signed_decimal(rounding.ulps, kShortUlpDigits)};
         case Direction::Down:
             return {"down", signed_decimal(rounding.ulps, kUlpDigits), signed_decimal(rounding.ulps, kShortUlpDigits)};
         case Direction::Truncated:
-            return {"truncated", signed_decimal(rounding.ulps, kUlpDigits), signed_decimal(rounding.ulps, kShortUlpDigits)};
+            return {"truncated", signed_decimal(rounding.ulps, kUlpDigits),
+                    signed_decimal(rounding.ulps, kShortUlpDigits)};
         case Direction::Overflow: return {"overflow", "", ""};
         case Direction::NotFinite: break;
     }

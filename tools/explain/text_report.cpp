@@ -68,7 +68,8 @@ std::string wrapped(const std::string& text, const std::string& indent) {
 std::string number_lines(const ShownNumber& n) {
     std::string out = "  " + padded(n.name, 4) + quoted(n.text);
     if (n.status == "no number") {
-        out += n.stop_byte < 0 ? "  no number: input ended" : "  no number: stopped at " + quoted(std::string(1, static_cast<char>(n.stop_byte)));
+        out += n.stop_byte < 0 ? "  no number: input ended"
+                               : "  no number: stopped at " + quoted(std::string(1, static_cast<char>(n.stop_byte)));
         return out + "\n";
     }
     if (n.status == "end of input") return out + "  end of input\n";
@@ -114,7 +115,8 @@ std::string step_line(const ShownStep& step) {
     if (step.invalid) rounding = "INVALID OPERATION";
     if (step.overflow) rounding = "OVERFLOW";
     if (step.format == "comparison") {
-        return "  " + padded(step.name, 10) + padded(comparison_outcome(step), 41) + (step.invalid ? rounding : "") + "\n";
+        return "  " + padded(step.name, 10) + padded(comparison_outcome(step), 41) + (step.invalid ? rounding : "") +
+               "\n";
     }
     return value_line("  ", step.name, step.value, rounding);
 }
@@ -149,12 +151,14 @@ std::string verdict_lines(const ShownVerdict& v) {
 }  // namespace
 
 std::string text_report(const Explanation& e) {
-    std::string out = "Reading (hex: extended as exponent:significand, binary64 as its 64 bits;\n"
-                      "roundings signed, in units in the last place of the result)\n";
+    std::string out =
+        "Reading (hex: extended as exponent:significand, binary64 as its 64 bits;\n"
+        "roundings signed, in units in the last place of the result)\n";
     for (const ShownNumber& number : e.numbers) out += number_lines(number);
     if (e.evaluated) {
-        out += "\nEvaluation (dx = x1-x2, dy = y1-y2, s = dx^2+dy^2 in extended; D = s,\n"
-               "dr = r1-r2 and sr = r1+r2 rounded to binary64, dr and sr via extended)\n";
+        out +=
+            "\nEvaluation (dx = x1-x2, dy = y1-y2, s = dx^2+dy^2 in extended; D = s,\n"
+            "dr = r1-r2 and sr = r1+r2 rounded to binary64, dr and sr via extended)\n";
         for (const ShownStep& step : e.steps) out += step_line(step);
         if (e.verdict.end == "fault") {
             out += "  fault: " + e.verdict.fault + " at the " + e.verdict.fault_step + "\n";

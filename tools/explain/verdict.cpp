@@ -202,11 +202,13 @@ std::string summary_of(const ShownVerdict& v) {
                 ", as read " + std::to_string(v.as_read.answer) + ". ";
     }
     if (v.evaluation_decided) {
-        text += "The evaluation's roundings decided the " + v.decided_comparison + ": exact arithmetic on the numbers as read gives " +
-                std::to_string(v.as_read.answer) + ", the program " + std::to_string(v.answer) + ".";
+        text += "The evaluation's roundings decided the " + v.decided_comparison +
+                ": exact arithmetic on the numbers as read gives " + std::to_string(v.as_read.answer) +
+                ", the program " + std::to_string(v.answer) + ".";
     }
     if (!v.reading_decided && !v.evaluation_decided) {
-        if (v.as_written.known && v.as_read.known) return "All three agree: the answer is the exact one for the numbers as written.";
+        if (v.as_written.known && v.as_read.known)
+            return "All three agree: the answer is the exact one for the numbers as written.";
         if (v.as_read.known) return "The answer is the exact one for the numbers as read.";
         return "The answer is the exact one for the numbers as written.";
     }
@@ -227,9 +229,10 @@ ShownVerdict judge(const RunTrace& trace, const std::vector<std::string>& texts,
     }
     verdict.as_written = answer_as_written(texts);
     verdict.as_read = answer_as_read(trace);
-    verdict.reading_decided = verdict.as_written.known && verdict.as_read.known &&
-                              verdict.as_written.answer != verdict.as_read.answer;
-    verdict.evaluation_decided = verdict.end == "answer" && verdict.as_read.known && verdict.as_read.answer != verdict.answer;
+    verdict.reading_decided =
+        verdict.as_written.known && verdict.as_read.known && verdict.as_written.answer != verdict.as_read.answer;
+    verdict.evaluation_decided =
+        verdict.end == "answer" && verdict.as_read.known && verdict.as_read.answer != verdict.answer;
     if (verdict.evaluation_decided) find_deciding(trace, steps, verdict);
     verdict.summary = summary_of(verdict);
     return verdict;
