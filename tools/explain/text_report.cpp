@@ -44,26 +44,40 @@ std::string rounding_text(const ShownRounding& rounding, const char* unit = "ulp
     return rounding.direction + " " + rounding.short_ulps + " " + unit;
 }
 
-// label, exact hex, short decimal, rounding: one aligned line.
+// label, exact hex, short decimal, rounding: one aligned line, the last
+// column moved left where a long rounding would pass the width.
 std::string value_line(const std::string& indent, const std::string& label, const ShownValue& value,
                        const std::string& rounding) {
-    return indent + padded(label, 10) + padded(value.hex, 23) + padded(value.short_decimal, 18) + rounding + "\n";
+    const std::string start = indent + padded(label, 10) + padded(value.hex, 23);
+    std::string decimal = padded(value.short_decimal, 18);
+    while (start.size() + decimal.size() + rounding.size() > kWidth &&
+           decimal.size() > value.short_decimal.size() + 1) {
+        decimal.pop_back();
+    }
+    return start + decimal + rounding + "\n";
 }
 
 // Words wrapped to the width, each line after the first indented.
-std::string wrapped(const std::string& text, const std::string& indent) {
+// Words wrapped to the width: the first line starts with `first`, the
+// others with `indent`.
+std::string wrapped(const std::string& text, const std::string& indent, const std::string& first) {
     std::istringstream words(text);
-    std::string line = indent, out, word;
+    std::string line = first, out, word;
+    bool empty = true;
     while (words >> word) {
-        if (line.size() + word.size() + 1 > kWidth && line.size() > indent.size()) {
+        if (!empty && line.size() + word.size() + 1 > kWidth) {
             out += line + "\n";
             line = indent;
+            empty = true;
         }
-        if (line.size() > indent.size()) line += ' ';
+        if (!empty) line += ' ';
         line += word;
+        empty = false;
     }
     return out + line + "\n";
 }
+
+std::string wrapped(const std::string& text, const std::string& indent) { return wrapped(text, indent, indent); }
 
 std::string number_lines(const ShownNumber& n) {
     std::string out = "  " + padded(n.name, 4) + quoted(n.text);
@@ -87,7 +101,7 @@ std::string number_lines(const ShownNumber& n) {
     }
     if (n.digit_count > 19 && n.route != "zero" && n.word.empty()) {
         out += indent + padded("dropped", 10) +
-               padded(std::to_string(n.digit_count - 19) + " digits past the 19th", 41) +
+               padded(std::to_string(n.digit_count - 19) + " digits past the 19th", 33) +
                rounding_text(n.truncation, "digit") + "\n";
     }
     if (n.has_power) {
@@ -129,8 +143,9 @@ std::string verdict_lines(const ShownVerdict& v) {
     std::string out = "Verdict\n";
     std::string program = v.end == "answer" ? std::to_string(v.answer) : v.message;
     out += "  " + padded("program", 20) + program + "  (exit status " + std::to_string(v.exit_status) + ")\n";
-    out += "  " + padded("exact, as written", 20) + answer_text(v.as_written) + "\n";
-    out += "  " + padded("exact, as read", 20) + answer_text(v.as_read) + "\n";
+    const std::string answer_indent(22, ' ');
+    out += wrapped(answer_text(v.as_written), answer_indent, "  " + padded("exact, as written", 20));
+    out += wrapped(answer_text(v.as_read), answer_indent, "  " + padded("exact, as read", 20));
     if (!v.inexact_readings.empty()) {
         std::string names;
         for (const std::string& name : v.inexact_readings) names += (names.empty() ? "" : " ") + name;

@@ -34,7 +34,7 @@ ExactAnswer answer_as_written(const std::vector<std::string>& texts) {
         const bool word = text.find_first_of("IN") != std::string::npos;
         if (word) return {false, 0, "a number is written as INF or NAN"};
         written[i] = written_value(text);
-        if (!written[i]) return {false, 0, "a written exponent is beyond the exact comparison's reach"};
+        if (!written[i]) return {false, 0, "an exponent beyond the exact comparison's reach"};
     }
     long lowest = 0;
     for (const auto& w : written) lowest = std::min(lowest, w->exp10);
