@@ -60,9 +60,12 @@ void show_conversion(const NumberTrace& number, ShownNumber& shown) {
     shown.has_power = true;
     shown.power = show_extended(number.power);
     std::optional<Exact> power = exact_extended(number.power);
-    if (magnitude <= kLargestExactPower) {
-        shown.power_rounding = show_rounding(
-            rounding_of(Rational(power_of_ten(magnitude)), power, is_infinite(number.power), Format::Extended));
+    // Past 10^4932 the conversion takes an infinite power without a fault.
+    if (is_infinite(number.power)) {
+        shown.power_rounding = {"to infinity", "", ""};
+    } else if (magnitude <= kLargestExactPower) {
+        shown.power_rounding =
+            show_rounding(rounding_of(Rational(power_of_ten(magnitude)), power, false, Format::Extended));
     }
     shown.has_extended = true;
     shown.extended = show_extended(number.extended);
