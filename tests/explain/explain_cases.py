@@ -115,6 +115,17 @@ def option_cases(checks):
     checks.expect("CRs dropped from the texts", [] if texts[0] == "12" else [f"texts {texts}"])
 
 
+def readme_example(checks):
+    """The README's full example is the tool's output, byte for byte."""
+    with open(os.path.join(HERE, "..", "..", "README.md"), encoding="utf-8") as readme:
+        text = readme.read()
+    command = '$ circles-explain --input "'
+    start = text.index(command) + len(command)
+    data = text[start:text.index('"', start)]
+    shown = text[text.index("\n", start) + 1:text.index("```", start)]
+    checks.option_case("the README's example", ["--input", data], 0, stdout=shown.encode())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--emulator", default="")
@@ -129,6 +140,7 @@ def main():
         checks.table_case(f"{where}: {text}", unescape(text), expected)
         table_rows += 1
     option_cases(checks)
+    readme_example(checks)
     print(f"circles-explain cases: {checks.passed} passed, {checks.failed} failed, {table_rows} table rows")
     return 1 if checks.failed or table_rows == 0 else 0
 
