@@ -1,8 +1,10 @@
 #include "classify/classify.h"
+#include "classify/paths.h"
 
 #include <bit>
 #include <cstdint>
 
+#include "classify/filter.h"
 #include "extended/operations.h"
 
 namespace circles {
@@ -90,6 +92,8 @@ inline Unpacked ordinary_round_to_binary64(Unpacked x) {
 // magnitudes, a zero (exponent 0) below everything else.
 constexpr bool ordinary_less(Unpacked a, Unpacked b) { return op::detail::magnitude_less(a, b); }
 
+}  // namespace
+
 Classification classify_ordinary(const Circle& first, const Circle& second) {
     const Unpacked dx = ordinary_sub(unpack_ordinary(first.x), unpack_ordinary(second.x));
     const Unpacked dy = ordinary_sub(unpack_ordinary(first.y), unpack_ordinary(second.y));
@@ -105,17 +109,11 @@ Classification classify_ordinary(const Circle& first, const Circle& second) {
     return {ordinary_less(distance2, ordinary_square(sr)) ? CircleRelation::Crossing : CircleRelation::Apart};
 }
 
-}  // namespace
-
 // Only the squared distance D, the radius difference dr and the radius sum
 // sr are ever held as binary64. Near tangency the direction in which D was
 // rounded decides: |dr| or sr equal to the distance gives P or S equal to the
 // extended sum of squares, which then lies on one side of D.
-Classification classify_circles(const Circle& first, const Circle& second) {
-    if (is_ordinary(first.x) && is_ordinary(first.y) && is_ordinary(first.r) && is_ordinary(second.x) &&
-        is_ordinary(second.y) && is_ordinary(second.r)) {
-        return classify_ordinary(first, second);
-    }
+Classification classify_general(const Circle& first, const Circle& second) {
     FpFlags flags;
     const Extended dx = op::sub(wide(first.x), wide(second.x), flags);
     const Extended dy = op::sub(wide(first.y), wide(second.y), flags);
@@ -139,6 +137,20 @@ Classification classify_circles(const Circle& first, const Circle& second) {
 
     const Ordering crossing = op::compare_binary64(square(wide(sr), flags), distance2, flags);
     return {crossing == Ordering::Greater ? CircleRelation::Crossing : CircleRelation::Apart};
+}
+
+bool is_ordinary_pair(const Circle& first, const Circle& second) {
+    return is_ordinary(first.x) && is_ordinary(first.y) && is_ordinary(first.r) && is_ordinary(second.x) &&
+           is_ordinary(second.y) && is_ordinary(second.r);
+}
+
+Classification classify_exact(const Circle& first, const Circle& second) {
+    return is_ordinary_pair(first, second) ? classify_ordinary(first, second) : classify_general(first, second);
+}
+
+Classification classify_circles(const Circle& first, const Circle& second) {
+    if (const FilterVerdict verdict = filter_relation(first, second); verdict.decided) return {verdict.relation};
+    return classify_exact(first, second);
 }
 
 }  // namespace circles
