@@ -43,7 +43,8 @@ double realised_error(const Circle& first, const Circle& second) {
 // so r1 - r2 lands beside a binary64 midpoint: rounded once (the filter) it
 // goes up, rounded to extended and then to binary64 (the exact evaluation)
 // it goes to the midpoint and then down to r1, 4 x 2^-53 apart in the
-// square. The centre difference x1 - x2 is itself a binary64 midpoint that
+// square (with r2 of the other sign, the same happens to r1 + r2). The
+// centre difference x1 - x2 is itself a binary64 midpoint that
 // the filter rounds down, 2 x 2^-53 in the square; y1 - y2 then moves the
 // squared distance across the tie in small steps, where the remaining
 // roundings of squares and sums fall either way.
@@ -58,7 +59,9 @@ struct AdversarialPairs {
             // relative size of half an ulp is largest there.
             const double r1 = std::ldexp(1.0 + static_cast<double>(2 * (random() % (1ull << 40))) * 0x1p-52, e);
             const double half_ulp = std::ldexp(1.0, e - 53);
-            const double r2 = -half_ulp * (1 + std::ldexp(1.0, -12 - static_cast<int>(random() % 20)));
+            // Odd configurations aim at the radius sum instead of the difference.
+            const double sign = (i & 1) ? 1 : -1;
+            const double r2 = sign * half_ulp * (1 + std::ldexp(1.0, -12 - static_cast<int>(random() % 20)));
             const double x2 = -std::ldexp(1.0, e - 1);
             const int below = static_cast<int>(random() % 4);
             const double x1 = (r1 + x2) - 2 * half_ulp * below + ((random() & 1) ? half_ulp : -half_ulp);
