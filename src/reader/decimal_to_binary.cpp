@@ -1,6 +1,8 @@
 #include <bit>
 
+#include "extended/binary64.h"
 #include "extended/operations.h"
+#include "extended/steps.h"
 #include "reader/decimal.h"
 
 namespace circles {
@@ -24,17 +26,18 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000,
 
 // Exponent fields of the extended values 2^-1074, 2^1023 and 2^1024.
 constexpr int kFieldOfSmallestSubnormal = kExtendedBias - 1074;
-constexpr int kFieldOfBinary64Top = kExtendedBias + 1023;
-constexpr int kFieldBeyondBinary64 = kExtendedBias + 1024;
+constexpr int kFieldOfBinary64Top = kExtendedBias + binary64::kBias;
+constexpr int kFieldBeyondBinary64 = kExtendedBias + binary64::kBias + 1;
 
 constexpr Extended kLargestExtended{0x7FFE, ~0ull};
 
-// 10^|scale|, built from the table one rounded product at a time; exact up
-// to 10^27, infinite beyond the reach of the format's exponents.
+// 10^magnitude (magnitude = |scale|), built from the table one rounded
+// product at a time; exact up to 10^27, infinite beyond the reach of the
+// format's exponents.
 Extended power_of_ten(int magnitude, FpFlags& flags) {
     if (magnitude > kMaxExponent10) return Extended{kExtendedMaxExponent, 1ull << 63};
     Extended power = op::from_u64(kSmallPowersOfTen[magnitude % 8]);
-    // The set bits of |scale| / 8 select table powers, lowest first; the
+    // The set bits of magnitude / 8 select table powers, lowest first; the
     // loop ends with the highest, and typical numbers have none.
     for (int octets = magnitude / 8, i = 0; octets != 0; octets >>= 1, ++i) {
         if (octets & 1) power = op::mul(power, kBinaryPowersOfTen[i], flags);
@@ -42,7 +45,7 @@ Extended power_of_ten(int magnitude, FpFlags& flags) {
     return power;
 }
 
-double signed_zero(bool negative) { return negative ? -0.0 : 0.0; }
+using binary64::signed_zero;
 
 // Narrowing to binary64 never faults: values beyond the range become
 // infinities, the top binade is truncated so that it never reaches
@@ -51,10 +54,7 @@ double narrow_to_binary64(Extended value) {
     FpFlags ignored;
     const int field = ext_exponent_field(value);
     const bool negative = ext_sign(value);
-    if (field >= kFieldBeyondBinary64) {
-        return negative ? -std::bit_cast<double>(0x7FF0000000000000ull)
-                        : std::bit_cast<double>(0x7FF0000000000000ull);
-    }
+    if (field >= kFieldBeyondBinary64) return binary64::infinity(negative);
     if (field == kFieldOfBinary64Top) return op::to_binary64(value, Rounding::TowardZero, ignored);
     if (field < kFieldOfSmallestSubnormal) return signed_zero(negative);
     return op::to_binary64(value, Rounding::NearestEven, ignored);
@@ -92,29 +92,27 @@ constexpr auto kExactPowersOfTen = [] {
     return table;
 }();
 
+// The digits, exactly, scaled by the exact power with one rounding to
+// extended, then rounded to binary64.
 double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
     const int shift = std::countl_zero(digits);
     Unpacked value{negative, kExtendedBias + 63 - shift, digits << shift};
     if (scale > 0) {
-        value = op::round_normal(op::detail::multiply(value, kExactPowersOfTen.power[scale].power));
+        value = step::multiply(value, kExactPowersOfTen.power[scale].power);
     } else if (scale < 0) {
         const ExactPower& divisor = kExactPowersOfTen.power[-scale];
         const auto divide_significands = [&divisor](std::uint64_t hi, std::uint64_t lo) {
             return divide128by64_by_reciprocal(hi, lo, divisor.power.significand, divisor.reciprocal);
         };
-        value = op::round_normal(op::detail::divide_with(value, divisor.power, divide_significands));
+        value = step::round_to_extended(step::exact_quotient_with(value, divisor.power, divide_significands));
     }
-    const int field = value.exponent - kExtendedBias + 1023;
-    const std::uint64_t sign_bit = static_cast<std::uint64_t>(negative) << 63;
-    return std::bit_cast<double>(
-        sign_bit | op::detail::normal_binary64_bits(value.significand, field, Rounding::NearestEven));
+    return step::pack_binary64(step::round_to_binary64(value));
 }
 
 Conversion special_value(const DecimalText& text) {
-    const std::uint64_t sign = static_cast<std::uint64_t>(text.negative) << 63;
-    const std::uint64_t magnitude =
-        text.special == SpecialWord::Infinity ? 0x7FF0000000000000ull : 0x7FF8000000000000ull;
-    return {std::bit_cast<double>(sign | magnitude), Fault::None};
+    const std::uint64_t sign = text.negative ? binary64::kSignBit : 0;
+    const std::uint64_t magnitude = text.special == SpecialWord::Infinity ? binary64::kInfinity : binary64::kQuietNaN;
+    return {binary64::from_bits(sign | magnitude), Fault::None};
 }
 
 // Scales beyond 10^27, and written exponents beyond the format's reach:
