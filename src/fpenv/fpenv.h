@@ -31,9 +31,14 @@ enum class Fault : std::uint8_t {
     Overflow,
 };
 
-// The fault that the flags raised by a single operation amount to. One
-// operation raises at most one of the three, so no order between them is
-// needed.
+// The fault that raised flags amount to. The classifier tests the flags
+// once per step of its evaluation, after a group of operations (both centre
+// differences; the two squares, their sum and its rounding; a radius term
+// and its rounding; a square and its comparison). One operation raises at
+// most one of the three, and within a group an invalid operation leaves a
+// NaN, which no later operation of the group turns into an overflow or a
+// division by zero: so at most one is ever raised when the flags are
+// tested, and the order of the tests below never decides.
 constexpr Fault fault_of(FpFlags flags) {
     if (flags.raised & kFlagInvalid) return Fault::InvalidOperation;
     if (flags.raised & kFlagDivideByZero) return Fault::DivisionByZero;
