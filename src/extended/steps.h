@@ -35,8 +35,10 @@ constexpr std::uint64_t kHalf = 1ull << 63;
 
 constexpr Unrounded exactly(Unpacked a) { return {a.sign, a.exponent, {a.significand, 0}}; }
 
+// Bitwise, not short-circuit: which magnitude is larger is data, and a
+// branch on each comparison would be mispredicted as often as not.
 constexpr bool magnitude_less(Unpacked a, Unpacked b) {
-    return a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand);
+    return (a.exponent < b.exponent) | ((a.exponent == b.exponent) & (a.significand < b.significand));
 }
 
 // ---- exact results ------------------------------------------------------------
@@ -84,13 +86,12 @@ inline Unrounded exact_sum(Unpacked a, Unpacked b) {
 inline Unrounded exact_product(Unpacked x, Unpacked y) {
     CIRCLES_EXPECT(!is_zero(x) && !is_zero(y) && is_normalised(x) && is_normalised(y));
     // The product of two normalised significands lies in [2^126, 2^128).
-    U128 product = mul64(x.significand, y.significand);
-    int exponent = x.exponent + y.exponent - kExtendedBias + 1;
-    if (!(product.hi >> 63)) {
-        product = shift_left128(product, 1);
-        --exponent;
-    }
-    return {x.sign != y.sign, exponent, product};
+    // One bit of normalisation when it lies below 2^127, by arithmetic:
+    // which of the two it is depends on the data.
+    const U128 product = mul64(x.significand, y.significand);
+    const std::uint64_t low = 1 - (product.hi >> 63);
+    const U128 normalised{(product.hi << low) | ((product.lo >> 63) & low), product.lo << low};
+    return {x.sign != y.sign, x.exponent + y.exponent - kExtendedBias + 1 - static_cast<int>(low), normalised};
 }
 
 // x / y, both non-zero, normalised, its bits below the 64th jammed as
@@ -137,7 +138,7 @@ inline Unrounded exact_quotient(Unpacked x, Unpacked y) {
 
 // Ties go to the even significand.
 constexpr bool round_nearest_even_up(U128 sig) {
-    return sig.lo > kHalf || (sig.lo == kHalf && (sig.hi & 1));
+    return (sig.lo > kHalf) | ((sig.lo == kHalf) & ((sig.hi & 1) != 0));
 }
 
 // The rounding of a result whose exponent is in the normal range, or of a
@@ -147,13 +148,12 @@ constexpr bool round_nearest_even_up(U128 sig) {
 // underflow and overflow, checks for that).
 inline Unpacked round_to_extended(Unrounded value) {
     CIRCLES_EXPECT((value.exponent >= 1 && (value.sig.hi >> 63) != 0) || (value.sig == U128{} && value.exponent == 0));
-    U128 sig = value.sig;
-    int exponent = value.exponent;
-    if (round_nearest_even_up(sig) && ++sig.hi == 0) {
-        sig.hi = kHalf;
-        ++exponent;
-    }
-    return {value.sign, exponent, sig.hi};
+    // Rounding up is a carry into the significand; one that runs out of it
+    // (all ones) leaves 0, and the next binade begins at 2^63.
+    const std::uint64_t up = round_nearest_even_up(value.sig);
+    const std::uint64_t significand = value.sig.hi + up;
+    const std::uint64_t carried = static_cast<std::uint64_t>((significand == 0) & (up != 0));
+    return {value.sign, value.exponent + static_cast<int>(carried), significand | (carried << 63)};
 }
 
 // The named steps of an evaluation, each rounded once to extended. Their
@@ -189,7 +189,7 @@ constexpr std::uint64_t kRoundHalf = 0x400;
 constexpr bool binary64_round_up(std::uint64_t sig, Rounding rounding) {
     const std::uint64_t round_bits = sig & kRoundMask;
     if (rounding == Rounding::TowardZero) return false;
-    return round_bits > kRoundHalf || (round_bits == kRoundHalf && ((sig >> 11) & 1));
+    return (round_bits > kRoundHalf) | ((round_bits == kRoundHalf) & (((sig >> 11) & 1) != 0));
 }
 
 // The binary64 encoding, without the sign, of significand x 2^(exponent -
@@ -249,9 +249,11 @@ constexpr Ordering compare(Unpacked a, Unpacked b) {
         return below ? Ordering::Less : Ordering::Greater;
     }
     if (a.sign != b.sign) return a.sign ? Ordering::Less : Ordering::Greater;
-    if (a.exponent == b.exponent && a.significand == b.significand) return Ordering::Equal;
-    const bool below = magnitude_less(a, b) != a.sign;
-    return below ? Ordering::Less : Ordering::Greater;
+    // Less, Equal and Greater follow each other (extended.h): the order of
+    // the magnitudes as -1, 0 or 1, turned round for negative values, by
+    // arithmetic rather than by branches on the data.
+    const int order = static_cast<int>(magnitude_less(b, a)) - static_cast<int>(magnitude_less(a, b));
+    return static_cast<Ordering>(static_cast<int>(Ordering::Equal) + (a.sign ? -order : order));
 }
 
 }  // namespace circles::step

@@ -25,7 +25,7 @@ constexpr U128 sub128(U128 a, U128 b) {
 }
 
 constexpr bool less128(U128 a, U128 b) {
-    return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
+    return (a.hi < b.hi) | ((a.hi == b.hi) & (a.lo < b.lo));
 }
 
 // The full product of two 64-bit values, from four 32-bit products.
