@@ -3,6 +3,7 @@
 #include "extended/binary64.h"
 #include "extended/operations.h"
 #include "extended/steps.h"
+#include "reader/conversion_paths.h"
 #include "reader/decimal.h"
 
 namespace circles {
@@ -68,8 +69,6 @@ double narrow_to_binary64(Extended value) {
 // 10^46]: nothing can fault, and narrowing is the plain rounding to nearest.
 // The same shared steps as the full path run on unpacked values.
 
-constexpr int kLargestExactScale = 27;
-
 // 10^k = 5^k x 2^k, with 5^k normalised, and the reciprocal of its
 // significand, so that dividing by it needs no hardware division.
 struct ExactPower {
@@ -92,6 +91,8 @@ constexpr auto kExactPowersOfTen = [] {
     return table;
 }();
 
+}  // namespace
+
 // The digits, exactly, scaled by the exact power with one rounding to
 // extended, then rounded to binary64.
 double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
@@ -109,11 +110,15 @@ double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
     return step::pack_binary64(step::round_to_binary64(value));
 }
 
+namespace {
+
 Conversion special_value(const DecimalText& text) {
     const std::uint64_t sign = text.negative ? binary64::kSignBit : 0;
     const std::uint64_t magnitude = text.special == SpecialWord::Infinity ? binary64::kInfinity : binary64::kQuietNaN;
     return {binary64::from_bits(sign | magnitude), Fault::None};
 }
+
+}  // namespace
 
 // Scales beyond 10^27, and written exponents beyond the format's reach:
 // rare, so kept apart from the ordinary path, which stays small enough to
@@ -134,8 +139,6 @@ Conversion special_value(const DecimalText& text) {
     if (text.negative) value = ext_negate(value);
     return {narrow_to_binary64(value), Fault::None};
 }
-
-}  // namespace
 
 Conversion decimal_to_binary64(const DecimalText& text) {
     if (text.special != SpecialWord::None) return special_value(text);
