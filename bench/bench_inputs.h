@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "classify/circle.h"
+#include "circles/classify.h"
 
 namespace circles::bench {
 

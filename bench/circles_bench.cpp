@@ -12,7 +12,7 @@
 
 #include "bench_inputs.h"
 #include "fresh_inputs.h"
-#include "classify/classify.h"
+#include "circles/classify.h"
 #include "extended/extended.h"
 #include "reader/byte_source.h"
 #include "reader/read_circles.h"

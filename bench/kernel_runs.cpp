@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "classify/classify.h"
+#include "circles/classify.h"
 #include "reader/byte_source.h"
 #include "reader/read_circles.h"
 #include "x87_evaluation.h"

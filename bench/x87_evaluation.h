@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "classify/circle.h"
+#include "circles/classify.h"
 #include "extended/extended.h"
 #include "reader/decimal.h"
 

@@ -14,8 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "main/run.h"
-#include "reader/byte_source.h"
+#include "circles/run.h"
 #include "reference/agreement.h"
 #include "reference/reference.h"
 
@@ -46,7 +45,7 @@ Expected expected_of(const ref::Outcome& outcome) {
     }
     if (outcome.fault == ref::Fault::Invalid) return {"circles: invalid floating-point operation\r\n", true, 3};
     if (outcome.fault == ref::Fault::Overflow) return {"circles: floating-point overflow\r\n", true, 4};
-    return {"circles: floating-point division by zero\r\n", true, 5};
+    return {"(no program counterpart: division by zero)", true, -1};
 }
 
 std::string describe(const RunOutcome& got) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "case_table.h"
-#include "classify/classify.h"
+#include "circles/classify.h"
 
 namespace circles {
 namespace {

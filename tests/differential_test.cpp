@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "case_table.h"
-#include "classify/classify.h"
-#include "main/run.h"
+#include "circles/classify.h"
+#include "circles/run.h"
 #include "reader/byte_source.h"
 #include "reader/decimal.h"
 #include "reader/input_buffer.h"
@@ -456,7 +456,6 @@ const char* fault_name(Fault fault) {
     switch (fault) {
         case Fault::None: return "none";
         case Fault::InvalidOperation: return "invalid";
-        case Fault::DivisionByZero: return "division-by-zero";
         case Fault::Overflow: return "overflow";
     }
     return "?";

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "classify/classify.h"
+#include "circles/classify.h"
 #include "classify/filter.h"
 #include "classify/paths.h"
 

@@ -22,8 +22,8 @@
 
 #include <gtest/gtest.h>
 
-#include "classify/classify.h"
-#include "main/run.h"
+#include "circles/classify.h"
+#include "circles/run.h"
 #include "reader/read_circles.h"
 #include "reference/agreement.h"
 #include "reference/reference.h"
@@ -251,6 +251,17 @@ void expect_reference_classification(const Circle& first, const Circle& second,
                       << first.y << ' ' << first.r << ' ' << second.x << ' ' << second.y << ' ' << second.r;
 }
 
+// The codes the recorded digests were made with, kept apart from the
+// enumeration so that renumbering it cannot change a digest.
+std::uint64_t fault_code(Fault fault) {
+    switch (fault) {
+        case Fault::None: return 0;
+        case Fault::InvalidOperation: return 1;
+        case Fault::Overflow: return 3;
+    }
+    return 255;
+}
+
 // One reading run: the input text, and the words its results fold into.
 struct ReadingRun {
     std::string text;
@@ -272,7 +283,7 @@ ReadingRun reading_run(Generator& random) {
     const ReadResult read = read_circles(input, first, second);
     if constexpr (reference::kReferenceAvailable) expect_reference_reading(text, read, first, second);
     ReadingRun& digest = run;
-    digest.add(static_cast<std::uint64_t>(read.count) << 8 | static_cast<std::uint64_t>(read.fault));
+    digest.add(static_cast<std::uint64_t>(read.count) << 8 | fault_code(read.fault));
     for (const Circle* circle : {&first, &second}) {
         digest.add(circle->x);
         digest.add(circle->y);
@@ -334,7 +345,7 @@ std::string reading_input(std::uint64_t seed, long long index) {
 
 std::uint64_t classification_word(const Classification& result) {
     return static_cast<std::uint64_t>(static_cast<int>(result.relation) + 2) << 16 |
-           static_cast<std::uint64_t>(result.fault) << 8 | static_cast<std::uint64_t>(result.fault_step);
+           fault_code(result.fault) << 8 | static_cast<std::uint64_t>(result.fault_step);
 }
 
 Outcome classifying_outcome(std::uint64_t seed, int pairs) {

@@ -1,4 +1,4 @@
-#include "classify/classify.h"
+#include "circles/classify.h"
 
 #include <cstdint>
 
@@ -107,7 +107,7 @@ Classification classify_exact(const Circle& first, const Circle& second) {
 // The binary64 filter decides nearly every pair (filter-bound.md proves it
 // right); the rest, near a tie or out of its range, take the exact
 // evaluation.
-Classification classify_circles(const Circle& first, const Circle& second) {
+Classification classify_circles(const Circle& first, const Circle& second) noexcept {
     if (const FilterVerdict verdict = filter_relation(first, second); verdict.decided) return {verdict.relation};
     return classify_exact(first, second);
 }

@@ -10,7 +10,7 @@
 // answer, fault and fault step are always those of the exact evaluation.
 #pragma once
 
-#include "classify/circle.h"
+#include "circles/classify.h"
 
 namespace circles {
 

@@ -3,8 +3,7 @@
 // that tests can hold each against the others.
 #pragma once
 
-#include "classify/circle.h"
-#include "classify/classify.h"
+#include "circles/classify.h"
 
 namespace circles {
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "reader/byte_source.h"
+#include "circles/byte_source.h"
 
 namespace circles {
 

@@ -3,11 +3,15 @@
 //
 // Every result has a 64-bit significand and is rounded to nearest, ties to
 // even; underflow is gradual and, like inexactness and denormal operands,
-// never stops a run. Invalid operation, division by zero and overflow are
-// faults: the first one raised ends the evaluation without an answer.
+// never stops a run. Invalid operation and overflow are faults: the first
+// one raised ends the evaluation without an answer. The arithmetic records
+// division by zero too, but a run divides only by powers of ten, so that
+// flag is never raised there and amounts to no fault.
 #pragma once
 
 #include <cstdint>
+
+#include "circles/fault.h"
 
 namespace circles {
 
@@ -23,25 +27,16 @@ inline constexpr std::uint8_t kFlagOverflow = 4;      // rounded result beyond t
 
 inline void raise_flag(FpFlags& flags, std::uint8_t flag) { flags.raised |= flag; }
 
-// Why a run ended without an answer.
-enum class Fault : std::uint8_t {
-    None,
-    InvalidOperation,
-    DivisionByZero,
-    Overflow,
-};
-
 // The fault that raised flags amount to. The classifier tests the flags
 // once per step of its evaluation, after a group of operations (both centre
 // differences; the two squares, their sum and its rounding; a radius term
 // and its rounding; a square and its comparison). One operation raises at
-// most one of the three, and within a group an invalid operation leaves a
-// NaN, which no later operation of the group turns into an overflow or a
-// division by zero: so at most one is ever raised when the flags are
-// tested, and the order of the tests below never decides.
+// most one flag, and within a group an invalid operation leaves a NaN,
+// which no later operation of the group turns into an overflow: so at most
+// one fault is ever raised when the flags are tested, and the order of the
+// tests below never decides.
 constexpr Fault fault_of(FpFlags flags) {
     if (flags.raised & kFlagInvalid) return Fault::InvalidOperation;
-    if (flags.raised & kFlagDivideByZero) return Fault::DivisionByZero;
     if (flags.raised & kFlagOverflow) return Fault::Overflow;
     return Fault::None;
 }

@@ -1,6 +1,7 @@
-#include "main/run.h"
+#include "circles/run.h"
 
-#include "classify/classify.h"
+#include "circles/classify.h"
+#include "reader/byte_source.h"
 #include "reader/read_circles.h"
 
 namespace circles {
@@ -26,7 +27,6 @@ const char* answer_line(CircleRelation relation) {
 const char* fault_line(Fault fault) {
     switch (fault) {
         case Fault::InvalidOperation: return "circles: invalid floating-point operation\r\n";
-        case Fault::DivisionByZero: return "circles: floating-point division by zero\r\n";
         case Fault::Overflow:
         case Fault::None: break;
     }
@@ -35,7 +35,7 @@ const char* fault_line(Fault fault) {
 
 }  // namespace
 
-RunOutcome run_circles(ByteSource source) {
+RunOutcome run_circles(ByteSource source) noexcept {
     InputBuffer input{source};
     Circle first, second;
     const ReadResult read = read_circles(input, first, second);
@@ -51,7 +51,7 @@ RunOutcome run_circles(ByteSource source) {
     return {RunEnd::Answer, classification.relation, kCirclesNumbers, Fault::None};
 }
 
-RunText run_text(const RunOutcome& outcome) {
+RunText run_text(const RunOutcome& outcome) noexcept {
     RunText text;
     switch (outcome.end) {
         case RunEnd::Answer:
@@ -73,7 +73,7 @@ RunText run_text(const RunOutcome& outcome) {
     return text;
 }
 
-int exit_status(const RunOutcome& outcome) {
+int exit_status(const RunOutcome& outcome) noexcept {
     switch (outcome.end) {
         case RunEnd::Answer: return 0;
         case RunEnd::ShortInput: return 2;
@@ -81,11 +81,19 @@ int exit_status(const RunOutcome& outcome) {
     }
     switch (outcome.fault) {
         case Fault::InvalidOperation: return 3;
-        case Fault::DivisionByZero: return 5;
         case Fault::Overflow:
         case Fault::None: break;
     }
     return 4;
+}
+
+RunResult run_input(const char* bytes, std::size_t size) noexcept {
+    MemorySource memory{reinterpret_cast<const unsigned char*>(bytes), size, 0};
+    RunResult result;
+    result.outcome = run_circles(memory_byte_source(memory));
+    result.text = run_text(result.outcome);
+    result.exit_status = exit_status(result.outcome);
+    return result;
 }
 
 }  // namespace circles

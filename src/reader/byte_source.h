@@ -1,18 +1,11 @@
-// Where the reader's bytes come from: the console's standard input, or a
-// block of memory in tests and fuzzing.
+// Input held in memory, for the library's whole runs, tests and fuzzing.
 #pragma once
 
 #include <cstddef>
 
-namespace circles {
+#include "circles/byte_source.h"
 
-// `read` places up to `capacity` bytes at `into` and returns how many it
-// placed. It returns what is available without waiting to fill the buffer;
-// 0 means end of input and a negative count a failed read.
-struct ByteSource {
-    long (*read)(void* context, unsigned char* into, std::size_t capacity) = nullptr;
-    void* context = nullptr;
-};
+namespace circles {
 
 // A ByteSource over a block of memory, handing it out in chunks of at most
 // `chunk` bytes (0: as much as is asked for).

@@ -93,13 +93,13 @@ constexpr auto kExactPowersOfTen = [] {
 
 }  // namespace
 
-// The digits, exactly, scaled by the exact power with one rounding to
-// extended, then rounded to binary64.
+// The digits (not zero), exactly, scaled by the exact power with one
+// rounding to extended, then rounded to binary64.
 double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
     const int shift = std::countl_zero(digits);
     Unpacked value{negative, kExtendedBias + 63 - shift, digits << shift};
     if (scale > 0) {
-        value = step::multiply(value, kExactPowersOfTen.power[scale].power);
+        value = step::round_to_extended(step::exact_product(value, kExactPowersOfTen.power[scale].power));
     } else if (scale < 0) {
         const ExactPower& divisor = kExactPowersOfTen.power[-scale];
         const auto divide_significands = [&divisor](std::uint64_t hi, std::uint64_t lo) {
@@ -107,7 +107,11 @@ double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
         };
         value = step::round_to_extended(step::exact_quotient_with(value, divisor.power, divide_significands));
     }
-    return step::pack_binary64(step::round_to_binary64(value));
+    // Neither zero nor beyond the normal range: the rounding to binary64 is
+    // its encoding.
+    const std::uint64_t sign_bit = negative ? binary64::kSignBit : 0;
+    return binary64::from_bits(
+        sign_bit | step::normal_binary64_bits(value.significand, step::binary64_field(value), Rounding::NearestEven));
 }
 
 namespace {

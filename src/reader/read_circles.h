@@ -1,7 +1,7 @@
 // Reading numbers and circles from prepared input.
 #pragma once
 
-#include "classify/circle.h"
+#include "circles/classify.h"
 #include "fpenv/fpenv.h"
 #include "reader/input_buffer.h"
 

@@ -5,10 +5,25 @@
 
 #include <cstdint>
 
-#include "classify/circle.h"
-#include "fpenv/fpenv.h"
+#include "circles/export.h"
+#include "circles/fault.h"
 
 namespace circles {
+
+// Centre abscissa, centre ordinate and radius; nothing about their signs or
+// values is assumed.
+struct Circle {
+    double x = 0;
+    double y = 0;
+    double r = 0;
+};
+
+enum class CircleRelation : int {
+    FirstEnclosesSecond = 2,  // the second lies inside the first, touching allowed
+    SecondEnclosesFirst = -2, // the first lies inside the second, or both are equal
+    Crossing = 1,             // the boundaries meet in two points
+    Apart = 0,                // no overlap; touching from outside is apart
+};
 
 // The operation that raised a fault, in the order the evaluation meets them.
 enum class ClassifyStep : std::uint8_t {
@@ -27,6 +42,7 @@ struct Classification {
     ClassifyStep fault_step = ClassifyStep::None;
 };
 
-Classification classify_circles(const Circle& first, const Circle& second);
+// Thread-safe and allocation-free, like every function of this library.
+CIRCLES_API Classification classify_circles(const Circle& first, const Circle& second) noexcept;
 
 }  // namespace circles

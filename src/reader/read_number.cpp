@@ -1,0 +1,35 @@
+#include "circles/read_number.h"
+
+#include "reader/byte_source.h"
+#include "reader/read_circles.h"
+
+namespace circles {
+
+namespace {
+
+NumberStatus status_of(ScanStatus status) {
+    switch (status) {
+        case ScanStatus::Number: return NumberStatus::Number;
+        case ScanStatus::NoNumber: return NumberStatus::NoNumber;
+        case ScanStatus::EndOfInput: return NumberStatus::EndOfInput;
+        case ScanStatus::Faulted: break;
+    }
+    return NumberStatus::Overflow;  // the only fault reading can raise
+}
+
+}  // namespace
+
+// The text goes in one byte a read, so that the bytes taken are the bytes
+// handed out less the one at most still waiting in the buffer: CR bytes are
+// dropped as the buffer prepares them, which would otherwise leave no way
+// to map a buffer position back to the text.
+NumberRead read_number(const char* text, std::size_t size) noexcept {
+    MemorySource memory{reinterpret_cast<const unsigned char*>(text), size, 1};
+    InputBuffer input{memory_byte_source(memory)};
+    skip_white_space(input);
+    const ScanResult scanned = scan_real(input);
+    const std::size_t handed_out = size - memory.size;
+    return {status_of(scanned.status), scanned.value, handed_out - (input.end - input.next)};
+}
+
+}  // namespace circles
