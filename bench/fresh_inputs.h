@@ -55,7 +55,10 @@ inline CirclePair typical_pair(Sequence& random) {
     double distance = 0;
     switch (random.next() % 4) {
         case 0: distance = (r1 - r2) * 0.95 * random.unit(); break;
-        case 1: distance = (r1 - r2) * 0.95 * random.unit(); std::swap(r1, r2); break;
+        case 1:
+            distance = (r1 - r2) * 0.95 * random.unit();
+            std::swap(r1, r2);
+            break;
         case 2: distance = (r1 - r2) + (2 * r2) * (0.05 + 0.9 * random.unit()); break;
         default: distance = (r1 + r2) * (1.05 + random.unit()); break;
     }

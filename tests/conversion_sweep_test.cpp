@@ -25,9 +25,20 @@ int digit_count(std::uint64_t digits) {
 }
 
 std::vector<std::uint64_t> edge_digits() {
-    std::vector<std::uint64_t> all = {1, 9, 10, 99, 5, 25, 9999999999999999999ull, 9999999999999999998ull,
-                                      1000000000000000000ull, 1111111111111111111ull, 9007199254740993ull,
-                                      9007199254740991ull, 4503599627370497ull, 18446744073709551ull};
+    std::vector<std::uint64_t> all = {1,
+                                      9,
+                                      10,
+                                      99,
+                                      5,
+                                      25,
+                                      9999999999999999999ull,
+                                      9999999999999999998ull,
+                                      1000000000000000000ull,
+                                      1111111111111111111ull,
+                                      9007199254740993ull,
+                                      9007199254740991ull,
+                                      4503599627370497ull,
+                                      18446744073709551ull};
     for (std::uint64_t p = 2; p < 10000000000000000000ull / 2; p *= 2) all.push_back(p), all.push_back(p - 1);
     for (std::uint64_t p = 5; p < 10000000000000000000ull / 5; p *= 5) all.push_back(p), all.push_back(p + 1);
     std::mt19937_64 random(20261212);
@@ -61,8 +72,7 @@ TEST(ConversionSweep, EveryScaleThroughBothPaths) {
             }
         }
     }
-    std::printf("conversion sweep: %ld checked, %ld through both paths, %d failed\n", checked, both_paths,
-                failures);
+    std::printf("conversion sweep: %ld checked, %ld through both paths, %d failed\n", checked, both_paths, failures);
     EXPECT_EQ(failures, 0);
     EXPECT_GT(both_paths, 0);
 }

@@ -94,9 +94,10 @@ TEST(Filter, AdversarialPairsNearTheBound) {
         expect_filter_agrees(first, second, failures);
         worst = std::fmax(worst, realised_error(first, second));
     });
-    std::printf("adversarial pairs: %ld checked, %ld decided by the filter, %ld left to the exact evaluation, "
-                "worst realised error %.4f x 2^-53, margin %.1f x 2^-53\n",
-                checked, decided, checked - decided, worst, kFilterMargin / kUnit);
+    std::printf(
+        "adversarial pairs: %ld checked, %ld decided by the filter, %ld left to the exact evaluation, "
+        "worst realised error %.4f x 2^-53, margin %.1f x 2^-53\n",
+        checked, decided, checked - decided, worst, kFilterMargin / kUnit);
     EXPECT_EQ(failures, 0);
     // The generator must reach beyond what a margin of 3 x 2^-53 covers,
     // or it is not testing the margin.
@@ -164,14 +165,14 @@ TEST(Filter, SafeRangeEdges) {
 TEST(Filter, LeavesSpecialValuesAndOverflowToTheExactEvaluation) {
     const double inf = INFINITY, nan = NAN, big = 0x1.fffffffffffffp1023;
     const Circle pairs[][2] = {
-        {{0, 0, big}, {1, 0, big}},        // r1 + r2 overflows: a fault at the radius sum
-        {{0, 0, big}, {1, 0, -big}},       // r1 - r2 overflows
-        {{0, 0, 0x1p600}, {1, 0, 0}},      // the radius difference squared overflows the filter
-        {{0, 0, 1}, {0x1p600, 0, 1}},      // the squared distance beyond the safe range
-        {{inf, 0, 1}, {0, 0, 1}},          // an infinite distance
-        {{inf, 0, 1}, {inf, 0, 1}},        // inf - inf: invalid
-        {{0, 0, inf}, {3, 0, 1}},          // an infinite radius difference
-        {{0, 0, nan}, {3, 0, 1}},          // a NaN reaching the comparison
+        {{0, 0, big}, {1, 0, big}},    // r1 + r2 overflows: a fault at the radius sum
+        {{0, 0, big}, {1, 0, -big}},   // r1 - r2 overflows
+        {{0, 0, 0x1p600}, {1, 0, 0}},  // the radius difference squared overflows the filter
+        {{0, 0, 1}, {0x1p600, 0, 1}},  // the squared distance beyond the safe range
+        {{inf, 0, 1}, {0, 0, 1}},      // an infinite distance
+        {{inf, 0, 1}, {inf, 0, 1}},    // inf - inf: invalid
+        {{0, 0, inf}, {3, 0, 1}},      // an infinite radius difference
+        {{0, 0, nan}, {3, 0, 1}},      // a NaN reaching the comparison
         {{nan, 0, 1}, {3, 0, 1}},
     };
     for (const auto& pair : pairs) {

@@ -17,13 +17,13 @@ namespace circles {
 namespace {
 
 constexpr std::uint64_t kFractions[] = {
-    0,                      // a power of two
-    1,                      // the lowest bit
-    0x8000000000000,        // the top fraction bit
-    0xFFFFFFFFFFFFF,        // all bits: the next binade one ulp away
-    0x5555555555555,        // alternating
-    0xFFFFFFF800000,        // a run of ones over the upper half
-    0x0000000400001,        // two far apart bits
+    0,                // a power of two
+    1,                // the lowest bit
+    0x8000000000000,  // the top fraction bit
+    0xFFFFFFFFFFFFF,  // all bits: the next binade one ulp away
+    0x5555555555555,  // alternating
+    0xFFFFFFF800000,  // a run of ones over the upper half
+    0x0000000400001,  // two far apart bits
 };
 
 double value_of(int field, std::uint64_t fraction, bool negative) {
@@ -60,9 +60,9 @@ void check_pair(const Circle& first, const Circle& second, SweepCounts& counts) 
     if (agree || ++counts.failures > 5) return;
     ADD_FAILURE() << std::hexfloat << "paths differ on " << first.x << ' ' << first.y << ' ' << first.r << ' '
                   << second.x << ' ' << second.y << ' ' << second.r << ": general "
-                  << static_cast<int>(general.relation) << " fault " << static_cast<int>(general.fault)
-                  << " step " << static_cast<int>(general.fault_step) << ", filter decided " << verdict.decided
-                  << " as " << static_cast<int>(verdict.relation);
+                  << static_cast<int>(general.relation) << " fault " << static_cast<int>(general.fault) << " step "
+                  << static_cast<int>(general.fault_step) << ", filter decided " << verdict.decided << " as "
+                  << static_cast<int>(verdict.relation);
 }
 
 // Each swept value v meets a few fixed partners in every role: as a centre
@@ -87,9 +87,10 @@ TEST(PathsSweep, EveryExponentFieldAndEdgeSignificand) {
             }
         }
     }
-    std::printf("path sweep: %ld pairs checked, %ld decided by the filter, %ld through the unpacked path, "
-                "%d failed\n",
-                counts.checked, counts.filter_decided, counts.ordinary, counts.failures);
+    std::printf(
+        "path sweep: %ld pairs checked, %ld decided by the filter, %ld through the unpacked path, "
+        "%d failed\n",
+        counts.checked, counts.filter_decided, counts.ordinary, counts.failures);
     EXPECT_EQ(counts.failures, 0);
     EXPECT_GT(counts.filter_decided, 0);
     EXPECT_GT(counts.ordinary, 0);

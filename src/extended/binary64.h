@@ -8,8 +8,8 @@
 namespace circles::binary64 {
 
 inline constexpr int kBias = 1023;
-inline constexpr int kFractionBits = 52;                      // excludes the hidden bit
-inline constexpr int kMaxExponentField = 0x7FF;               // infinities and NaNs
+inline constexpr int kFractionBits = 52;         // excludes the hidden bit
+inline constexpr int kMaxExponentField = 0x7FF;  // infinities and NaNs
 inline constexpr std::uint64_t kSignBit = 1ull << 63;
 inline constexpr std::uint64_t kHiddenBit = 1ull << kFractionBits;
 inline constexpr std::uint64_t kFractionMask = kHiddenBit - 1;

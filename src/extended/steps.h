@@ -137,9 +137,7 @@ inline Unrounded exact_quotient(Unpacked x, Unpacked y) {
 // ---- rounding to extended -------------------------------------------------------
 
 // Ties go to the even significand.
-constexpr bool round_nearest_even_up(U128 sig) {
-    return (sig.lo > kHalf) | ((sig.lo == kHalf) & ((sig.hi & 1) != 0));
-}
+constexpr bool round_nearest_even_up(U128 sig) { return (sig.lo > kHalf) | ((sig.lo == kHalf) & ((sig.hi & 1) != 0)); }
 
 // The rounding of a result whose exponent is in the normal range, or of a
 // zero: to nearest, ties to even; a carry out of the significand moves on
