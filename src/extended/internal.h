@@ -1,7 +1,9 @@
 // Shared pieces of the extended operations: the unpacked form of a finite
 // value, the special values, and the one helper per fault kind. The steps
-// the operations are made of, and the one rounding routine to each format,
-// are in steps.h; the operations themselves in operations.h.
+// the operations are made of are in steps.h, with the one rounding rule of
+// each format that every rounding applies (round_nearest_even_up,
+// binary64_round_up); the operations themselves in operations.h, with
+// round_pack, the rounding every packed extended result goes through.
 #pragma once
 
 #include <cstdint>
