@@ -13,6 +13,7 @@
 
 #include "case_table.h"
 #include "circles/circles.h"
+#include "classify/paths.h"
 #include "reader/byte_source.h"
 #include "reader/decimal.h"
 
@@ -44,10 +45,17 @@ double from_bits(std::uint64_t bits) {
 
 // ---- the evaluation ---------------------------------------------------------------
 
-// Also checks that the trace's steps are those of its outcome: every step up
+// The filter, the shortcut and the general sequence agree, and the trace
+// with them. Also checks that the trace's steps are those of its outcome: every step up
 // to the one that decided, none after.
 void expect_same_classification(const Circle& first, const Circle& second) {
     const Classification expected = classify_circles(first, second);
+    const Classification general = classify_general(first, second);
+    ASSERT_EQ(general.fault, expected.fault);
+    ASSERT_EQ(general.fault_step, expected.fault_step);
+    if (expected.fault == Fault::None) {
+        ASSERT_EQ(general.relation, expected.relation);
+    }
     const EvaluationTrace trace = trace_classification(first, second);
     ASSERT_EQ(trace.result.fault, expected.fault);
     ASSERT_EQ(trace.result.fault_step, expected.fault_step);

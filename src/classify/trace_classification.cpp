@@ -1,8 +1,10 @@
 // classify_circles's general sequence of extended operations, one step at a
-// time, recording each result. Every input takes this sequence here, even
-// where classify_circles takes its shortcut for ordinary inputs: the
-// shortcut runs the same operations on unpacked values and gives the same
-// bits, which the tests check.
+// time, recording each result. Every input takes this sequence here, the
+// evaluation that defines the answer: where classify_circles decides by its
+// binary64 filter or takes its shortcut for ordinary inputs, it gives this
+// sequence's answer, fault and fault step (the filter provably, the
+// shortcut by running the same operations on unpacked values), which the
+// tests check.
 #include "circles/explain.h"
 
 #include "extended/extended.h"
