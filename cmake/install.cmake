@@ -109,4 +109,6 @@ endfunction()
 cmake_language(DEFER CALL circles_install_tools)
 
 include(cmake/install_test.cmake)
-include(cmake/package.cmake)
+# The packages take the components that exist when CPack is included: after
+# the tools' rules.
+cmake_language(DEFER CALL include ${PROJECT_SOURCE_DIR}/cmake/package.cmake)

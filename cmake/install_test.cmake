@@ -19,7 +19,7 @@ function(circles_add_install_test tools absent)
     COMMAND ${CIRCLES_BASH} ${PROJECT_SOURCE_DIR}/tests/install/check-install
             --build ${PROJECT_BINARY_DIR}
             --work ${PROJECT_BINARY_DIR}/install-test
-            --cxx ${CMAKE_CXX_COMPILER}
+            --cxx ${CMAKE_CXX_COMPILER} --cxx-flags "${CMAKE_CXX_FLAGS}"
             --version ${PROJECT_VERSION}
             --tools "${tools}" --absent "${absent}"
             --man-pages ${man_pages} --shared ${shared}

@@ -9,13 +9,12 @@
 set(CPACK_PACKAGE_NAME circles)
 set(CPACK_PACKAGE_VENDOR "The circles authors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "classify two circles with answers that are the same on every machine")
-set(CPACK_PACKAGE_DESCRIPTION
-    "circles reads two circles (six numbers) and prints how they lie: one encloses the other, "
-    "they cross, or they are apart. Every rounding of the evaluation is fixed, so the same input "
-    "gives the same answer and exit status on every machine. circles-batch answers one case per "
-    "line at speed; circles-explain shows every step and rounding behind an answer.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# Debian puts this summary in front of each package's own description.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact classification of two circles, the same on every machine")
+set(CPACK_PACKAGE_DESCRIPTION [[circles reads two circles (six numbers) and prints how they lie: one
+encloses the other, they cross, or they are apart. Every rounding of the
+evaluation is fixed, so the same input gives the same answer and exit
+status on every machine.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
@@ -45,6 +44,7 @@ if(WIN32)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_COMPONENTS_ALL tools documentation)
   set(CPACK_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR TGZ)
   set(CPACK_PACKAGE_FILE_NAME circles-${PROJECT_VERSION}-linux-${circles_cpu})
@@ -68,13 +68,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME circles)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME circles-dev)
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
-    "C++ library of circles: exact classification of two circles\nThe public headers, the static library, "
-    "the CMake package (find_package(circles)) and the pkg-config file of circles, the library behind "
-    "the circles programs: classify two circles, read a number, run the whole program on a byte "
-    "string, with answers that are the same on every machine.")
-string(JOIN "" CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION ${CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION})
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}
+This package holds the programs and their manual pages: circles answers
+one case, circles-batch one case per line, circles-explain shows every
+step and rounding behind an answer.")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION [[The C++ library behind the circles programs: classify two circles, read a
+number, or run the whole program on bytes in memory, with the answers of
+the programs. This package holds the public headers, the static library,
+the CMake package (find_package(circles)) and the pkg-config file.]])
 
 include(CPack)
 cpack_add_component_group(runtime DESCRIPTION "The circles programs and their manual")
