@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the tests of an installed tree and of the packages: counting and
 # running the installed programs as a user would. Sourced, not run.
 #
@@ -32,10 +33,12 @@ run_case() {
     shift 4
     local out got status want_hex
     out=$(mktemp)
+    # shellcheck disable=SC2059  # the escapes are the point
     printf "$input" | "$@" >"$out" 2>/dev/null
     status=${PIPESTATUS[1]}
     got=$(od -An -tx1 <"$out" | tr -s ' \n' ' ')
     rm -f "$out"
+    # shellcheck disable=SC2059
     want_hex=$(printf "$want" | od -An -tx1 | tr -s ' \n' ' ')
     if [[ $got == "$want_hex" && $status -eq $want_status ]]; then
         pass
@@ -50,7 +53,7 @@ run_case() {
 check_tools() {
     local bin=$1 suffix=$2
     shift 2
-    local emulator=("$@") tool
+    local runner=("$@") tool
     for tool in ${absent_tools:-}; do
         skip "$tool is not part of this build"
     done
@@ -62,19 +65,19 @@ check_tools() {
         fi
         case $tool in
             circles)
-                run_case "circles on 0 0 2 2 0 1" '0 0 2 2 0 1\n' '1\r\n' 0 "${emulator[@]}" "$program"
-                run_case "circles on five numbers" '1 2 3 4 5' '' 2 "${emulator[@]}" "$program"
+                run_case "circles on 0 0 2 2 0 1" '0 0 2 2 0 1\n' '1\r\n' 0 "${runner[@]}" "$program"
+                run_case "circles on five numbers" '1 2 3 4 5' '' 2 "${runner[@]}" "$program"
                 ;;
             circles-batch)
                 run_case "circles-batch on three lines" '0 0 2 2 0 1\n0 0 5 3 4 0\n1 2 3\n' '1\n2\nshort 3\n' 0 \
-                    "${emulator[@]}" "$program"
-                check_version "${emulator[@]}" "$program"
+                    "${runner[@]}" "$program"
+                check_version "${runner[@]}" "$program"
                 ;;
             circles-explain)
                 local text
-                text=$("${emulator[@]}" "$program" --input '0 0 0.4 0.6 0 1' 2>&1)
+                text=$("${runner[@]}" "$program" --input '0 0 0.4 0.6 0 1' 2>&1)
                 expect "circles-explain --input '0 0 0.4 0.6 0 1' explains" test $? -eq 0 -a -n "$text"
-                check_version "${emulator[@]}" "$program"
+                check_version "${runner[@]}" "$program"
                 ;;
         esac
     done
