@@ -94,20 +94,25 @@ check_version() {
     fi
 }
 
-# check_man_pages FOLDER: each page is there and groff renders it without a
-# warning.
+# check_man_pages FOLDER [.gz]: each page is there (compressed with .gz)
+# and groff renders it without a warning.
 check_man_pages() {
-    local folder=$1 page complaints
+    local folder=$1 extension=${2:-} page file complaints
     for page in circles circles-batch circles-explain; do
-        if [[ ! -f $folder/$page.1 ]]; then
-            fail "man page $folder/$page.1 is missing"
+        file=$folder/$page.1$extension
+        if [[ ! -f $file ]]; then
+            fail "man page $file is missing"
             continue
         fi
         if ! command -v groff >/dev/null; then
             skip "groff not found: $page.1 not rendered"
             continue
         fi
-        complaints=$(groff -ww -z -man "$folder/$page.1" 2>&1)
+        if [[ $extension == .gz ]]; then
+            complaints=$(gzip -dc "$file" | groff -ww -z -man 2>&1)
+        else
+            complaints=$(groff -ww -z -man "$file" 2>&1)
+        fi
         expect "$page.1 renders without warnings: $complaints" test -z "$complaints"
     done
 }
