@@ -8,6 +8,8 @@
 #endif
 #include <windows.h>
 
+#include <cstdio>
+
 #include "console/streams.h"
 
 namespace circles {
@@ -81,8 +83,10 @@ WriteOutcome write_output_checked(const char* bytes, std::size_t count, int& err
         if (!::WriteFile(output, bytes, chunk, &written, nullptr) || written == 0) {
             const DWORD code = ::GetLastError();
             error = static_cast<int>(code);
-            // A pipe whose reader has closed it, or is closing it.
-            const bool gone = code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE;
+            // A pipe whose reader is closing it, has closed it, or was never
+            // there: the reader has gone away.
+            const bool gone =
+                code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
             return gone ? WriteOutcome::ReaderGone : WriteOutcome::Failed;
         }
         bytes += written;
@@ -95,7 +99,7 @@ const char* describe_error(int error, char* text, std::size_t capacity) {
     DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                     static_cast<DWORD>(error), 0, text, static_cast<DWORD>(capacity), nullptr);
     if (length == 0) {
-        wsprintfA(text, "error %lu", static_cast<unsigned long>(error));
+        std::snprintf(text, capacity, "error %lu", static_cast<unsigned long>(error));
         return text;
     }
     // The system's text ends in a period and CR LF: one line, without them.

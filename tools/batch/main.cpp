@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
     console_start();
     CLI::App app{kDescription, "circles-batch"};
     app.footer(kDetails);
+    // File names such as /tmp/cases.txt are names on every platform, never
+    // options in the Windows style.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "circles-batch " CIRCLES_VERSION, "Print the version and exit");
     bool crlf = false;
     std::vector<std::string> names;
