@@ -342,9 +342,17 @@ def main():
     parser.add_argument("--emulator", default="", help="command that runs the programs, if any")
     parser.add_argument("--lines", type=int, default=800, help="generated lines")
     parser.add_argument("--seed", type=int, default=20261212)
-    parser.add_argument("batch")
-    parser.add_argument("single")
+    parser.add_argument("--write-lines", metavar="PATH",
+                        help="only write the table and generated lines to PATH, for comparing platforms")
+    parser.add_argument("batch", nargs="?")
+    parser.add_argument("single", nargs="?")
     options = parser.parse_args()
+    if options.write_lines:
+        with open(options.write_lines, "wb") as out:
+            out.write(b"".join(line + b"\n" for _, line in table_lines() + generated_lines(options.seed, options.lines)))
+        return 0
+    if not options.batch or not options.single:
+        parser.error("the batch and single-run programs are needed")
     programs = Programs(options.emulator, options.batch, options.single)
     counts = Counts()
     started = time.monotonic()
