@@ -353,7 +353,7 @@ double binary64(Rng& rng) {
         case 6: exponent = static_cast<std::uint64_t>(pick(rng, 0x7FC, 0x7FE)); break;
         case 7:
         case 8:
-        case 9: exponent = static_cast<std::uint64_t>(1023 + pick(rng, -60, 60)); break;
+        case 9: exponent = static_cast<std::uint64_t>(std::int64_t{1023} + pick(rng, -60, 60)); break;
         default: exponent = static_cast<std::uint64_t>(pick(rng, 1, 0x7FE)); break;
     }
     return double_from(sign | exponent << 52 | fraction);

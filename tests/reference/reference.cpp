@@ -127,13 +127,13 @@ double narrow(long double value) {
     if (magnitude >= 0x1p1023L) {
         volatile long double source = value;
         std::fesetround(FE_TOWARDZERO);
-        volatile double truncated = source;
+        volatile double truncated = static_cast<double>(source);
         std::fesetround(FE_TONEAREST);
         return truncated;
     }
     if (magnitude == 0 || magnitude < 0x1p-1074L) return signed_zero(negative);
     volatile long double source = value;
-    volatile double rounded = source;
+    volatile double rounded = static_cast<double>(source);
     return rounded;
 }
 
@@ -250,11 +250,11 @@ Classification classify(double x1, double y1, double r1, double x2, double y2, d
     const volatile long double dx2 = dx * dx;
     const volatile long double dy2 = dy * dy;
     const volatile long double s = dx2 + dy2;
-    const volatile double distance2 = s;
+    const volatile double distance2 = static_cast<double>(s);
     if (const Fault f = raised(); f != Fault::None) return {0, f, Step::Distance};
 
     const volatile long double difference = R1 - R2;
-    const volatile double dr = difference;
+    const volatile double dr = static_cast<double>(difference);
     if (const Fault f = raised(); f != Fault::None) return {0, f, Step::RadiusDifference};
 
     const volatile long double dr_wide = dr;
@@ -269,7 +269,7 @@ Classification classify(double x1, double y1, double r1, double x2, double y2, d
     if (contains) return {dr > 0 ? 2 : -2, Fault::None, Step::None};
 
     const volatile long double sum = R1 + R2;
-    const volatile double sr = sum;
+    const volatile double sr = static_cast<double>(sum);
     if (const Fault g = raised(); g != Fault::None) return {0, g, Step::RadiusSum};
 
     const volatile long double sr_wide = sr;

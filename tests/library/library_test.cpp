@@ -1,0 +1,195 @@
+// The public library as a user sees it: this file includes only the
+// umbrella header and links only circles::circles, so it fails to build if
+// an entry point needs anything the library does not install.
+#include <circles/circles.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using circles::Circle;
+using circles::CircleRelation;
+using circles::ClassifyStep;
+using circles::Fault;
+using circles::NumberStatus;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::nan("");
+
+// ---- classify_circles -------------------------------------------------------------
+
+struct ClassifyCase {
+    Circle first, second;
+    CircleRelation relation;  // when fault is None
+    Fault fault;
+    ClassifyStep step;
+};
+
+constexpr auto kNone = ClassifyStep::None;
+
+const ClassifyCase kClassifyCases[] = {
+    {{0, 0, 2}, {2, 0, 1}, CircleRelation::Crossing, Fault::None, kNone},
+    {{0, 0, 5}, {3, 4, 0}, CircleRelation::FirstEnclosesSecond, Fault::None, kNone},
+    {{0, 0, 1}, {0, 0, 1}, CircleRelation::SecondEnclosesFirst, Fault::None, kNone},
+    {{0, 0, 1}, {5, 0, 1}, CircleRelation::Apart, Fault::None, kNone},
+    // Touching from inside in exact arithmetic; 0.36 rounds up, so they cross.
+    {{0, 0, 0.4}, {0.6, 0, 1}, CircleRelation::Crossing, Fault::None, kNone},
+    {{kInf, 0, 1}, {kInf, 0, 1}, {}, Fault::InvalidOperation, ClassifyStep::CentreDifference},
+    {{1e200, 0, 1}, {-1e200, 0, 1}, {}, Fault::Overflow, ClassifyStep::DistanceRounding},
+    {{0, 0, 1e308}, {0, 0, -1e308}, {}, Fault::Overflow, ClassifyStep::RadiusDifference},
+    {{0, 0, kNaN}, {1, 0, 1}, {}, Fault::InvalidOperation, ClassifyStep::Containment},
+    {{0, 0, 1e308}, {1, 0, 1e308}, {}, Fault::Overflow, ClassifyStep::RadiusSum},
+    {{0, 0, 1}, {1, 0, kInf}, CircleRelation::SecondEnclosesFirst, Fault::None, kNone},
+};
+
+TEST(Library, ClassifyCircles) {
+    int row = 0;
+    for (const ClassifyCase& c : kClassifyCases) {
+        SCOPED_TRACE("row " + std::to_string(++row));
+        const circles::Classification got = circles::classify_circles(c.first, c.second);
+        EXPECT_EQ(got.fault, c.fault);
+        EXPECT_EQ(got.fault_step, c.step);
+        if (c.fault == Fault::None) {
+            EXPECT_EQ(got.relation, c.relation);
+        }
+    }
+    EXPECT_GT(row, 0);
+}
+
+// ---- read_number --------------------------------------------------------------------
+
+struct NumberCase {
+    std::string_view text;
+    NumberStatus status;
+    double value;
+    std::size_t consumed;
+};
+
+using namespace std::string_view_literals;
+
+const NumberCase kNumberCases[] = {
+    {"1.5", NumberStatus::Number, 1.5, 3},
+    {"  \t\n-0.25e1 7", NumberStatus::Number, -2.5, 11},
+    {"0.1", NumberStatus::Number, 0x1.999999999999ap-4, 3},
+    {"1\r2\r\n", NumberStatus::Number, 12, 4},                 // CRs dropped, LF left
+    {"7e", NumberStatus::Number, 7, 2},                        // an exponent with no digits
+    {".5x", NumberStatus::Number, 0.5, 2},
+    {"+INF", NumberStatus::Number, kInf, 4},
+    {"-INFINITY", NumberStatus::Number, -kInf, 4},
+    {"INF", NumberStatus::NoNumber, 0, 0},                     // special words need a sign
+    {"+IN", NumberStatus::NoNumber, 0, 3},
+    {"x1", NumberStatus::NoNumber, 0, 0},
+    {"  -x", NumberStatus::NoNumber, 0, 3},
+    {"", NumberStatus::EndOfInput, 0, 0},
+    {" \r\n ", NumberStatus::EndOfInput, 0, 4},
+    {"\x1a" "5", NumberStatus::EndOfInput, 0, 1},             // 0x1A ends the text
+    {"4\x1a" "5", NumberStatus::Number, 4, 2},
+    {"2e4932", NumberStatus::Overflow, 0, 6},
+    {"1.189731495357231764e4932", NumberStatus::Number, kInf, 25},  // within the extended range
+    {"1.189731495357231765e4932", NumberStatus::Overflow, 0, 25},   // just beyond it
+    {"1e-5000", NumberStatus::Number, 0, 7},
+    {"0e99999", NumberStatus::Number, 0, 7},
+};
+
+TEST(Library, ReadNumber) {
+    int row = 0;
+    for (const NumberCase& c : kNumberCases) {
+        SCOPED_TRACE("row " + std::to_string(++row) + ": \"" + std::string(c.text) + "\"");
+        const circles::NumberRead got = circles::read_number(c.text);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.consumed, c.consumed);
+        if (c.status == NumberStatus::Number) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.value), std::bit_cast<std::uint64_t>(c.value))
+                << std::hexfloat << got.value << " != " << c.value;
+        }
+    }
+    EXPECT_GT(row, 0);
+}
+
+// A number is at most 32767 bytes: the limit ends it like the end of text.
+TEST(Library, ReadNumberStopsAtTheLengthLimit) {
+    const std::string at_limit = "1" + std::string(32766, '0');
+    const circles::NumberRead whole = circles::read_number(at_limit + "5");
+    EXPECT_EQ(whole.status, NumberStatus::Number);
+    EXPECT_EQ(whole.consumed, 32767u);
+    EXPECT_EQ(whole.value, kInf);  // 10^32766 is beyond binary64, not the extended range
+}
+
+// ---- the whole run ------------------------------------------------------------------
+
+struct RunCase {
+    std::string_view input;
+    std::string_view text;
+    bool to_error;
+    int status;
+};
+
+const RunCase kRunCases[] = {
+    {"0 0 2 2 0 1\n", "1\r\n", false, 0},
+    {"0 0 5 3 4 0", "2\r\n", false, 0},
+    {"1 0 4 0 0 5 trailing words", "-2\r\n", false, 0},
+    {"0 0 1 5 0 1", "0\r\n", false, 0},
+    {"0 0 0.4 0.6 0 1", "1\r\n", false, 0},
+    {"", "circles: expected 6 numbers, read 0\r\n", true, 2},
+    {"1 2 3 x 5 6", "circles: expected 6 numbers, read 3\r\n", true, 2},
+    {"0 0 2 2 0\x1a" "1", "circles: expected 6 numbers, read 5\r\n", true, 2},
+    {"+INF 0 1 +INF 0 1", "circles: invalid floating-point operation\r\n", true, 3},
+    {"2e4932 0 0 0 0 0", "circles: floating-point overflow\r\n", true, 4},
+    {"1e200 0 1 -1e200 0 1", "circles: floating-point overflow\r\n", true, 4},
+};
+
+TEST(Library, RunInput) {
+    int row = 0;
+    for (const RunCase& c : kRunCases) {
+        SCOPED_TRACE("row " + std::to_string(++row) + ": \"" + std::string(c.input) + "\"");
+        const circles::RunResult got = circles::run_input(c.input);
+        EXPECT_EQ(std::string_view(got.text.bytes, got.text.size), c.text);
+        EXPECT_EQ(got.text.to_error, c.to_error);
+        EXPECT_EQ(got.exit_status, c.status);
+        EXPECT_EQ(got.exit_status, circles::exit_status(got.outcome));
+    }
+    EXPECT_GT(row, 0);
+}
+
+// A caller's own ByteSource, handing out one byte a read, gives the same
+// outcome as the input in memory, and is never called again after the end.
+struct Trickle {
+    std::string_view rest;
+    int calls_after_end = 0;
+    bool ended = false;
+};
+
+long trickle(void* context, unsigned char* into, std::size_t capacity) {
+    auto& source = *static_cast<Trickle*>(context);
+    if (source.ended) ++source.calls_after_end;
+    if (source.rest.empty() || capacity == 0) {
+        source.ended = true;
+        return 0;
+    }
+    into[0] = static_cast<unsigned char>(source.rest.front());
+    source.rest.remove_prefix(1);
+    return 1;
+}
+
+TEST(Library, RunCirclesOnACallersSource) {
+    int row = 0;
+    for (const RunCase& c : kRunCases) {
+        SCOPED_TRACE("row " + std::to_string(++row) + ": \"" + std::string(c.input) + "\"");
+        Trickle source{c.input};
+        const circles::RunOutcome outcome = circles::run_circles({trickle, &source});
+        const circles::RunText text = circles::run_text(outcome);
+        EXPECT_EQ(std::string_view(text.bytes, text.size), c.text);
+        EXPECT_EQ(circles::exit_status(outcome), c.status);
+        EXPECT_EQ(source.calls_after_end, 0);
+    }
+    EXPECT_GT(row, 0);
+}
+
+}  // namespace
