@@ -78,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written;
     BatchInput batch_input{memory_byte_source(memory), (data[2] & 0x02) != 0, input_block,
                            static_cast<std::size_t>(data[1] % sizeof input_block) + 1};
-    BatchOutput output{OutputSink{append_to_string, &written}, output_block,
-                       kLongestAnswerLine + (data[2] >> 4)};
+    BatchOutput output{OutputSink{append_to_string, &written}, output_block, kLongestAnswerLine + (data[2] >> 4)};
     output.crlf = (data[2] & 0x01) != 0;
     answer_lines(batch_input, output);
     flush_output(output);

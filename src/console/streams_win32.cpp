@@ -85,8 +85,7 @@ WriteOutcome write_output_checked(const char* bytes, std::size_t count, int& err
             error = static_cast<int>(code);
             // A pipe whose reader is closing it, has closed it, or was never
             // there: the reader has gone away.
-            const bool gone =
-                code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
+            const bool gone = code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
             return gone ? WriteOutcome::ReaderGone : WriteOutcome::Failed;
         }
         bytes += written;

@@ -1,36 +1,33 @@
 #include "batch_output.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace circles {
 
 namespace {
+
+std::size_t put_word(char* into, std::string_view word) { return word.copy(into, word.size()); }
 
 // The line's text without its end, at `into`; returns its length.
 std::size_t answer_text(const RunOutcome& outcome, char* into) {
     switch (outcome.end) {
         case RunEnd::Answer:
             switch (outcome.relation) {
-                case CircleRelation::FirstEnclosesSecond: into[0] = '2'; return 1;
-                case CircleRelation::SecondEnclosesFirst: into[0] = '-'; into[1] = '2'; return 2;
-                case CircleRelation::Crossing: into[0] = '1'; return 1;
+                case CircleRelation::FirstEnclosesSecond: return put_word(into, "2");
+                case CircleRelation::SecondEnclosesFirst: return put_word(into, "-2");
+                case CircleRelation::Crossing: return put_word(into, "1");
                 case CircleRelation::Apart: break;
             }
-            into[0] = '0';
-            return 1;
-        case RunEnd::ShortInput:
+            return put_word(into, "0");
+        case RunEnd::ShortInput: {
             // numbers_read is 0 to 5 here.
-            std::memcpy(into, "short ", 6);
-            into[6] = static_cast<char>('0' + outcome.numbers_read);
-            return 7;
+            const std::size_t length = put_word(into, "short ");
+            into[length] = static_cast<char>('0' + outcome.numbers_read);
+            return length + 1;
+        }
         case RunEnd::Faulted: break;
     }
-    if (outcome.fault == Fault::InvalidOperation) {
-        std::memcpy(into, "invalid", 7);
-        return 7;
-    }
-    std::memcpy(into, "overflow", 8);
-    return 8;
+    return put_word(into, outcome.fault == Fault::InvalidOperation ? "invalid" : "overflow");
 }
 
 }  // namespace

@@ -21,10 +21,10 @@ inline constexpr std::size_t kLongestAnswerLine = 10;
 
 struct BatchOutput {
     OutputSink sink;
-    char* bytes = nullptr;     // the block, at least kLongestAnswerLine bytes
+    char* bytes = nullptr;  // the block, at least kLongestAnswerLine bytes
     std::size_t capacity = 0;
     std::size_t used = 0;
-    bool crlf = false;         // lines end in CR LF instead of LF
+    bool crlf = false;                           // lines end in CR LF instead of LF
     WriteOutcome state = WriteOutcome::Written;  // the first failure, once there is one
 };
 

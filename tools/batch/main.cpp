@@ -1,6 +1,7 @@
 // circles-batch: one run of circles per input line, one answer line out per
 // input line, for test harnesses and pipelines.
 #include <exception>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,8 @@ constexpr int kOutputFailed = 1;
 constexpr int kUsageOrInputError = 2;
 
 // Blocks of this size keep the reads and writes few and the memory small.
-constexpr std::size_t kInputBlock = 64 * 1024;
-constexpr std::size_t kOutputBlock = 64 * 1024;
+constexpr std::size_t kInputBlock = std::size_t{64} * 1024;
+constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
 
 constexpr const char* kDescription =
     "circles-batch: classify two circles per input line, as one run of circles would.\n"
@@ -74,13 +75,13 @@ long read_file(void* context, unsigned char* into, std::size_t capacity) {
 
 // Answers one named input (- for standard input); false when it could not
 // be opened or read to its end.
-bool answer_file(const std::string& name, BatchOutput& output, unsigned char* block) {
+bool answer_file(const std::string& name, BatchOutput& output, std::span<unsigned char> block) {
     InputFile file;
     if (!open_input(name == "-" ? nullptr : name.c_str(), file)) {
         report_input_failure("cannot open", name, file.error);
         return false;
     }
-    BatchInput input{ByteSource{read_file, &file}, file.may_wait, block, kInputBlock};
+    BatchInput input{ByteSource{read_file, &file}, file.may_wait, block.data(), block.size()};
     answer_lines(input, output);
     close_input(file);
     if (input.failed) report_input_failure("cannot read", name, file.error);
@@ -110,10 +111,8 @@ int answer_files(const std::vector<std::string>& names, bool crlf) {
     return kOutputFailed;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    console_start();
+// Parses the command line and answers the inputs; returns the exit status.
+int run(int argc, char** argv) {
     CLI::App app{kDescription, "circles-batch"};
     app.footer(kDetails);
     // File names such as /tmp/cases.txt are names on every platform, never
@@ -139,10 +138,23 @@ int main(int argc, char** argv) {
         return kUsageOrInputError;
     }
     if (names.empty()) names.emplace_back("-");
+    return answer_files(names, crlf);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    console_start();
+    // Only the command line and the messages allocate; running out of
+    // memory there is reported, never an abort.
     try {
-        return answer_files(names, crlf);
+        return run(argc, argv);
     } catch (const std::exception& error) {
-        write_error_line(error.what());
-        return kUsageOrInputError;
+        const std::string line = std::string("circles-batch: ") + error.what() + "\n";
+        console_write_error(line.data(), line.size());
+    } catch (...) {
+        constexpr char kLine[] = "circles-batch: unexpected failure\n";
+        console_write_error(kLine, sizeof kLine - 1);
     }
+    return kUsageOrInputError;
 }
