@@ -118,12 +118,14 @@ def main():
             rows.append(("lines/s, %s lines, vs %s" % (label, names[peer]), "%.2f M" % (figures[batch] / 1e6),
                          "%.2f M" % (figures[peer] / 1e6), "%.2fx" % ratio, ">= %.1fx" % target,
                          "yes" if ratio >= target else "NO"))
+    # Flat: the two sizes differ by less than one 64 KiB run of code pages,
+    # the kernel's unit when it maps a program's code in.
+    flat = abs(memory["1 GiB"][batch][0] - memory["1 MiB"][batch][0]) < 64
     for label in ("1 MiB", "1 GiB"):
         kib = memory[label]
         rows.append(("peak resident memory, %s of lines" % label, "%d KiB" % kib[batch][0],
-                     "%d / %d KiB" % (kib[fgets][0], kib[fast][0]), "-", "<= 2048 KiB, same for both",
-                     "yes" if kib[batch][0] <= 2048 and memory["1 MiB"][batch][0] == memory["1 GiB"][batch][0]
-                     else "NO"))
+                     "%d / %d KiB" % (kib[fgets][0], kib[fast][0]), "-", "<= 2048 KiB, flat",
+                     "yes" if kib[batch][0] <= 2048 and flat else "NO"))
     rows.append(("peak resident memory, one 1 GiB line", "%d KiB" % line_memory, "-", "-", "<= 2048 KiB",
                  "yes" if line_memory <= 2048 else "NO"))
     rows.append(("one circles process per line (median of %d)" % args.single_runs,
