@@ -13,9 +13,13 @@ on 1000 of them replayed 1000 times, which a branch predictor can learn.
 Peak resident memory (VmHWM at exit) for 1 MiB and 1 GiB of such lines, and
 for the batch on one line of 1 GiB. The single run (one circles process per
 line) and the start-up of each tool on an empty input complete the table.
+Below it, callgrind's instructions per line over the first 100,000 fresh
+lines, figures that a busy machine does not blur.
 """
 import argparse
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -32,6 +36,19 @@ def spawn_runs(spawner, mode, runs, input_path, programs):
         fields = line.split("\t")
         figures[fields[0]] = [int(field) for field in fields[1:]]
     return figures
+
+
+def instructions_per_line(program, input_path, lines):
+    """callgrind's count for a run over the lines, less one over an empty
+    input (the start-up), per line."""
+    counts = []
+    for path in (os.devnull, input_path):
+        with open(path, "rb") as stdin:
+            result = subprocess.run(["env", "-i", shutil.which("valgrind"), "--tool=callgrind",
+                                     "--callgrind-out-file=/dev/null", program],
+                                    stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+        counts.append(int(re.search(rb"Collected : (\d+)", result.stderr).group(1)))
+    return (counts[1] - counts[0]) / lines
 
 
 def write_sized(path, source, size):
@@ -110,6 +127,12 @@ def main():
         open(empty, "wb").close()
         start = spawn_runs(spawner, "time", args.single_runs, empty, [batch, single])
 
+        print("instructions per line (callgrind) ...", file=sys.stderr)
+        sample = os.path.join(scratch, "sample.txt")
+        with open(fresh, "rb") as f, open(sample, "wb") as out:
+            out.write(b"".join(f.readline() for _ in range(100000)))
+        per_line = {p: instructions_per_line(p, sample, 100000) for p in programs}
+
     rows = []
     for label in ("fresh", "replayed"):
         figures = speed[label]
@@ -145,6 +168,9 @@ def main():
     print("|" + "|".join("-" * (width + 2) for width in widths) + "|")
     for row in rows:
         print(line(row))
+    print()
+    print("instructions per line (callgrind, 100,000 fresh lines, start-up excluded): " +
+          ", ".join("%s %.0f" % (names[p], per_line[p]) for p in programs))
     return 0
 
 
