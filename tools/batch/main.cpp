@@ -46,9 +46,9 @@ constexpr const char* kDetails =
     "  1  the output failed: a message on standard error, or none if the reader\n"
     "     has gone away (broken pipe); the batch stops there\n"
     "  2  an unknown option (nothing is read), or a FILE that cannot be opened or\n"
-    "     read: one line on standard error names it, none of its lines is answered\n"
-    "     (a read that fails in the middle of a FILE ends it after the lines before),\n"
-    "     and the other FILEs are still answered in order\n";
+    "     read: one line on standard error names it and none of its lines is\n"
+    "     answered (if a read fails in the middle of a FILE, only the lines before\n"
+    "     it are); the other FILEs are still answered in order\n";
 
 void write_error_line(const std::string& text) {
     const std::string line = "circles-batch: " + text + "\n";
