@@ -158,10 +158,11 @@ def generated_lines(seed, count):
 
 
 def line_cases(programs, counts, seed, count):
-    cases = table_lines() + generated_lines(seed, count)
-    if not cases:
-        counts.compare("lines", "no lines", "lines from the tables")
+    tables = table_lines()
+    if not tables:
+        counts.compare("lines: the case tables", "no rows read", "rows")
         return
+    cases = tables + generated_lines(seed, count)
     got_out, got_err, status = programs.run_batch(b"".join(line + b"\n" for _, line in cases))
     counts.compare("lines: status and standard error", (status, got_err), (0, b""))
     got = split_lines(got_out)
