@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "fresh_inputs.h"
 #include "circles/classify.h"
 #include "extended/extended.h"
 #include "reader/byte_source.h"
@@ -117,6 +118,105 @@ void BM_read_x87(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_read_x87);
+#endif
+
+// ---- fresh inputs ------------------------------------------------------------
+
+const std::vector<CirclePair>& fresh(PairMix mix) {
+    static const std::vector<CirclePair> sets[3] = {fresh_pairs(PairMix::Typical), fresh_pairs(PairMix::Spread),
+                                                    fresh_pairs(PairMix::NearTangent)};
+    return sets[static_cast<int>(mix)];
+}
+
+template <PairMix Mix>
+void BM_classify_fresh_program(benchmark::State& state) {
+    const std::vector<CirclePair>& all = fresh(Mix);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const CirclePair& pair = all[i++ & (kFreshCount - 1)];
+        benchmark::DoNotOptimize(classify_circles(pair.first, pair.second));
+    }
+}
+BENCHMARK(BM_classify_fresh_program<PairMix::Typical>)->Name("BM_classify_fresh_typical_program");
+BENCHMARK(BM_classify_fresh_program<PairMix::Spread>)->Name("BM_classify_fresh_spread_program");
+BENCHMARK(BM_classify_fresh_program<PairMix::NearTangent>)->Name("BM_classify_fresh_near-tangent_program");
+
+#if CIRCLES_BENCH_X87
+template <PairMix Mix>
+void BM_classify_fresh_x87(benchmark::State& state) {
+    const std::vector<CirclePair>& all = fresh(Mix);
+    for (const CirclePair& pair : all) {
+        const Classification program = classify_circles(pair.first, pair.second);
+        if (program.fault != Fault::None || program.relation != x87::classify(pair.first, pair.second)) {
+            state.SkipWithError("the x87 evaluation and the program disagree");
+            return;
+        }
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const CirclePair& pair = all[i++ & (kFreshCount - 1)];
+        benchmark::DoNotOptimize(x87::classify(pair.first, pair.second));
+    }
+}
+BENCHMARK(BM_classify_fresh_x87<PairMix::Typical>)->Name("BM_classify_fresh_typical_x87");
+BENCHMARK(BM_classify_fresh_x87<PairMix::Spread>)->Name("BM_classify_fresh_spread_x87");
+BENCHMARK(BM_classify_fresh_x87<PairMix::NearTangent>)->Name("BM_classify_fresh_near-tangent_x87");
+#endif
+
+const FreshLines& fresh(LineMix mix) {
+    static const FreshLines sets[2] = {fresh_lines(LineMix::Typical), fresh_lines(LineMix::LongDigits)};
+    return sets[static_cast<int>(mix)];
+}
+
+std::string_view line_of(const FreshLines& set, std::size_t i) {
+    const auto [offset, length] = set.lines[i & (kFreshCount - 1)];
+    return std::string_view(set.text).substr(offset, length);
+}
+
+template <LineMix Mix>
+void BM_read_fresh_program(benchmark::State& state) {
+    const FreshLines& set = fresh(Mix);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Circle first, second;
+        benchmark::DoNotOptimize(program_read(line_of(set, i++), first, second));
+        benchmark::DoNotOptimize(first);
+        benchmark::DoNotOptimize(second);
+    }
+}
+BENCHMARK(BM_read_fresh_program<LineMix::Typical>)->Name("BM_read_fresh_typical_program");
+BENCHMARK(BM_read_fresh_program<LineMix::LongDigits>)->Name("BM_read_fresh_long-digits_program");
+
+#if CIRCLES_BENCH_X87
+template <LineMix Mix>
+void BM_read_fresh_x87(benchmark::State& state) {
+    const FreshLines& set = fresh(Mix);
+    const x87::Reader reader;
+    for (std::size_t n = 0; n < kFreshCount; ++n) {
+        const std::string_view line = line_of(set, n);
+        Circle first, second;
+        double values[6] = {};
+        const ReadResult read = program_read(line, first, second);
+        const double expected[6] = {first.x, first.y, first.r, second.x, second.y, second.r};
+        bool same = read.count == 6 && reader.read_six(line.data(), line.data() + line.size(), values) == 6;
+        for (int k = 0; k < 6; ++k) {
+            same = same && std::bit_cast<std::uint64_t>(values[k]) == std::bit_cast<std::uint64_t>(expected[k]);
+        }
+        if (!same) {
+            state.SkipWithError("the x87 reader and the program disagree");
+            return;
+        }
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::string_view line = line_of(set, i++);
+        double values[6];
+        benchmark::DoNotOptimize(reader.read_six(line.data(), line.data() + line.size(), values));
+        benchmark::DoNotOptimize(values);
+    }
+}
+BENCHMARK(BM_read_fresh_x87<LineMix::Typical>)->Name("BM_read_fresh_typical_x87");
+BENCHMARK(BM_read_fresh_x87<LineMix::LongDigits>)->Name("BM_read_fresh_long-digits_x87");
 #endif
 
 // ---- single operations -------------------------------------------------------

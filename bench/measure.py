@@ -13,7 +13,8 @@ the script.
 
 Function-level rows compare the program's code with the same steps done by
 the x87 unit in long double (Google Benchmark, median CPU time over the
-repetitions, benchmarks interleaved at random).
+repetitions, benchmarks interleaved at random), in ns per call: on a small
+replayed set, and on 131072 fresh inputs of each mix (bench/fresh_inputs.h).
 """
 
 import argparse
@@ -67,7 +68,7 @@ def spawn_runs(spawner, mode, runs, input_path, programs):
 
 
 def benchmarks(executable, repetitions):
-    result = run([executable, "--benchmark_filter=^BM_(classify|read)_(program|x87)$",
+    result = run([executable, "--benchmark_filter=^BM_(classify|read)_(fresh_[a-z-]+_)?(program|x87)$",
                   "--benchmark_repetitions=%d" % repetitions,
                   "--benchmark_enable_random_interleaving=true",
                   "--benchmark_report_aggregates_only=true",
@@ -138,8 +139,14 @@ def main():
     extra = program_kib - floor_kib
     rows.append(("peak resident memory", "%d KiB" % program_kib, "%d KiB" % floor_kib,
                  "%+d KiB" % extra, "<= +1024 KiB", "yes" if extra <= 1024 else "NO"))
-    for name, label, target in (("classify", "classify_circles, ns per call (mixed pairs)", 2.0),
-                                ("read", "reading six typical numbers, ns per run", 1.5)):
+    for name, label, target in (
+            ("classify", "classify_circles, 1024 replayed mixed pairs", 1.0),
+            ("classify_fresh_typical", "classify_circles, fresh typical pairs", 0.8),
+            ("classify_fresh_spread", "classify_circles, fresh spread pairs", 0.8),
+            ("classify_fresh_near-tangent", "classify_circles, fresh near-tangent pairs", 4.0),
+            ("read", "reading six numbers, 16 replayed typical lines", 1.5),
+            ("read_fresh_typical", "reading six numbers, fresh typical lines", 1.5),
+            ("read_fresh_long-digits", "reading six numbers, fresh long-digit lines", 1.5)):
         program_ns = medians.get("BM_%s_program" % name)
         x87_ns = medians.get("BM_%s_x87" % name)
         if x87_ns is None:

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "circles/run.h"
+#include "reader/byte_source.h"
 #include "reference/agreement.h"
 #include "reference/reference.h"
 

@@ -985,7 +985,9 @@ ref::Outcome reference_run(const std::string& bytes) {
 }
 
 TEST_F(Differential, ReferenceGivesTheCircleTable) {
+    int rows = 0;
     for (const auto& c : testing::case_lines(kCircleCases)) {
+        ++rows;
         SCOPED_TRACE("circles.txt line " + std::to_string(c.line) + ": " + c.left);
         const auto outcome = testing::words(c.right);
         if (outcome.size() == 2 && outcome[1] == "reading") {
@@ -1008,10 +1010,13 @@ TEST_F(Differential, ReferenceGivesTheCircleTable) {
             EXPECT_EQ(got.relation, std::stoi(outcome[0]));
         }
     }
+    EXPECT_GT(rows, 0) << "the table read no rows";
 }
 
 TEST_F(Differential, ReferenceGivesTheReaderTable) {
+    int rows = 0;
     for (const auto& c : testing::case_lines(kReaderCases)) {
+        ++rows;
         SCOPED_TRACE("reader.txt line " + std::to_string(c.line) + ": " + c.left);
         const std::string bytes = testing::unescape(c.left);
         const ref::Reading got = ref::read(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
@@ -1034,10 +1039,13 @@ TEST_F(Differential, ReferenceGivesTheReaderTable) {
                 << "slot " << i;
         }
     }
+    EXPECT_GT(rows, 0) << "the table read no rows";
 }
 
 TEST_F(Differential, ReferenceGivesTheStreamTable) {
+    int rows = 0;
     for (const auto& c : testing::case_lines(kStreamCases)) {
+        ++rows;
         SCOPED_TRACE("streams.txt line " + std::to_string(c.line) + ": " + c.left);
         const ref::Outcome got = reference_run(testing::unescape(c.left));
         const auto outcome = testing::words(c.right);
@@ -1052,6 +1060,7 @@ TEST_F(Differential, ReferenceGivesTheStreamTable) {
             EXPECT_EQ(got.relation, std::stoi(outcome[0]));
         }
     }
+    EXPECT_GT(rows, 0) << "the table read no rows";
 }
 
 // The classification's comparison must fault on a NaN whether or not this

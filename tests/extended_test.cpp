@@ -116,8 +116,9 @@ TEST(ExtendedVectors, EveryTargetReproducesThem) {
 #if CIRCLES_HAVE_X87
     x87::ControlGuard guard;
 #endif
-    int mismatches = 0;
+    int mismatches = 0, checked = 0;
     for (const auto& c : case_lines(kExtendedVectors)) {
+        ++checked;
         const auto op = words(c.left);
         const auto want = words(c.right);
         const Result recorded{recorded_value(want[0]), flags_of(want[1])};
@@ -125,7 +126,7 @@ TEST(ExtendedVectors, EveryTargetReproducesThem) {
         if (got.value != recorded.value || got.flags != recorded.flags) {
             ADD_FAILURE() << "line " << c.line << ": " << c.left << " => " << got.value
                           << " flags " << int(got.flags) << ", recorded " << c.right;
-            if (++mismatches == 5) return;
+            if (++mismatches == 5) break;
         }
 #if CIRCLES_HAVE_X87
         const Result x87 = hardware(op);
@@ -133,6 +134,9 @@ TEST(ExtendedVectors, EveryTargetReproducesThem) {
             << "line " << c.line << " disagrees with this x87 unit: " << x87.value;
 #endif
     }
+    // A table that read no rows checked nothing.
+    EXPECT_GT(checked, 0) << "no recorded vector was read";
+    std::printf("recorded vectors: %d checked, %d mismatched\n", checked, mismatches);
 }
 
 }  // namespace

@@ -14,7 +14,11 @@
 // fixes its result (sums and products by powers of two).
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,85 @@ struct Digest {
     }
     void add(double number) { add(std::bit_cast<std::uint64_t>(number)); }
 };
+
+// Where a digest differs, which input made it differ. The inputs are
+// grouped in blocks; for each block the sums of r_i, i r_i and i^2 r_i
+// (modulo the prime 2^61 - 1) over its inputs' result words r_i are
+// recorded. When a single input i of a block changes its result by d, the
+// three sums change by d, i d and i^2 d: their ratio names i, and the third
+// sum confirms that only one input changed.
+constexpr std::uint64_t kPrime = (1ull << 61) - 1;
+
+std::uint64_t mod_mul(std::uint64_t a, std::uint64_t b) {
+    // Both below 2^61: the product splits into 61-bit halves.
+    const std::uint64_t a_hi = a >> 32, a_lo = a & 0xFFFFFFFFu, b_hi = b >> 32, b_lo = b & 0xFFFFFFFFu;
+    // a b = a_hi b_hi 2^64 + (a_hi b_lo + a_lo b_hi) 2^32 + a_lo b_lo, and 2^61 = 1.
+    std::uint64_t sum = (a_hi * b_hi) << 3;                 // 2^64 = 8
+    const std::uint64_t middle = a_hi * b_lo + a_lo * b_hi;  // below 2^62
+    sum += (middle >> 29) + ((middle & ((1ull << 29) - 1)) << 32);
+    sum %= kPrime;
+    return (sum + (a_lo * b_lo) % kPrime) % kPrime;
+}
+
+std::uint64_t mod_pow(std::uint64_t base, std::uint64_t exponent) {
+    std::uint64_t result = 1;
+    for (; exponent != 0; exponent >>= 1, base = mod_mul(base, base)) {
+        if (exponent & 1) result = mod_mul(result, base);
+    }
+    return result;
+}
+
+struct BlockSums {
+    std::uint64_t s1 = 0, s2 = 0, s3 = 0;
+    void add(std::uint64_t index, std::uint64_t word) {
+        const std::uint64_t r = word % kPrime, i = index + 1;  // i from 1, so that input 0 counts in s2
+        s1 = (s1 + r) % kPrime;
+        s2 = (s2 + mod_mul(i, r)) % kPrime;
+        s3 = (s3 + mod_mul(mod_mul(i, i), r)) % kPrime;
+    }
+    bool operator==(const BlockSums&) const = default;
+};
+
+constexpr int kBlocks = 64;
+
+struct Recorded {
+    std::uint64_t digest;
+    BlockSums blocks[kBlocks];
+};
+
+// The first input whose result differs from the recorded one, as far as the
+// block sums tell: -1 when no block differs, the index of the first input
+// of the first differing block (and `located` false) when more than one of
+// its inputs changed.
+struct Difference {
+    long long index = -1;
+    bool located = false;
+};
+
+Difference first_difference(const BlockSums (&got)[kBlocks], const Recorded& recorded, long long per_block) {
+    for (int b = 0; b < kBlocks; ++b) {
+        if (got[b] == recorded.blocks[b]) continue;
+        const auto minus = [](std::uint64_t x, std::uint64_t y) { return (x + kPrime - y) % kPrime; };
+        const std::uint64_t d1 = minus(got[b].s1, recorded.blocks[b].s1);
+        const std::uint64_t d2 = minus(got[b].s2, recorded.blocks[b].s2);
+        const std::uint64_t d3 = minus(got[b].s3, recorded.blocks[b].s3);
+        const long long first = b * per_block;
+        if (d1 == 0) return {first, false};
+        const std::uint64_t i = mod_mul(d2, mod_pow(d1, kPrime - 2));
+        if (i == 0 || i > static_cast<std::uint64_t>(per_block) || mod_mul(i, d2) != d3) return {first, false};
+        return {first + static_cast<long long>(i) - 1, true};
+    }
+    return {};
+}
+
+std::string difference_text(const Difference& difference, const std::string& input) {
+    if (difference.index < 0) return "no block of inputs differs: the recorded blocks are out of date";
+    if (!difference.located) {
+        return "several inputs of the block from input " + std::to_string(difference.index) +
+               " differ; the block's first input is " + input;
+    }
+    return "the first input that differs is number " + std::to_string(difference.index) + ": " + input;
+}
 
 void append_decimal(std::string& text, std::uint64_t number) {
     char digits[24];
@@ -179,66 +262,182 @@ std::uint64_t fault_code(Fault fault) {
     return 255;
 }
 
-std::uint64_t reading_digest(std::uint64_t seed, int runs) {
-    Generator random{seed};
-    Digest digest;
-    for (int i = 0; i < runs; ++i) {
-        std::string text;
-        for (int n = 0; n < 6; ++n) {
-            text += number_text(random);
-            text += random.one_in(9) ? "\r\n" : " ";
-        }
-        MemorySource memory{reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                            1 + random.below(64)};
-        InputBuffer input(memory_byte_source(memory));
-        Circle first, second;
-        const ReadResult read = read_circles(input, first, second);
-        if constexpr (reference::kReferenceAvailable) expect_reference_reading(text, read, first, second);
-        digest.add(static_cast<std::uint64_t>(read.count) << 8 | fault_code(read.fault));
-        for (const Circle* circle : {&first, &second}) {
-            digest.add(circle->x);
-            digest.add(circle->y);
-            digest.add(circle->r);
-        }
-        MemorySource again{reinterpret_cast<const unsigned char*>(text.data()), text.size(), 0};
-        const RunOutcome outcome = run_circles(memory_byte_source(again));
-        const RunText written = run_text(outcome);
-        digest.add(static_cast<std::uint64_t>(written.size));
-        for (std::size_t b = 0; b < written.size; ++b) digest.add(static_cast<std::uint64_t>(written.bytes[b]));
-        digest.add(static_cast<std::uint64_t>(exit_status(outcome)));
+// One reading run: the input text, and the words its results fold into.
+struct ReadingRun {
+    std::string text;
+    std::vector<std::uint64_t> words;
+    void add(std::uint64_t word) { words.push_back(word); }
+    void add(double number) { add(std::bit_cast<std::uint64_t>(number)); }
+};
+
+ReadingRun reading_run(Generator& random) {
+    ReadingRun run;
+    std::string& text = run.text;
+    for (int n = 0; n < 6; ++n) {
+        text += number_text(random);
+        text += random.one_in(9) ? "\r\n" : " ";
     }
-    return digest.value;
+    MemorySource memory{reinterpret_cast<const unsigned char*>(text.data()), text.size(), 1 + random.below(64)};
+    InputBuffer input(memory_byte_source(memory));
+    Circle first, second;
+    const ReadResult read = read_circles(input, first, second);
+    if constexpr (reference::kReferenceAvailable) expect_reference_reading(text, read, first, second);
+    ReadingRun& digest = run;
+    digest.add(static_cast<std::uint64_t>(read.count) << 8 | fault_code(read.fault));
+    for (const Circle* circle : {&first, &second}) {
+        digest.add(circle->x);
+        digest.add(circle->y);
+        digest.add(circle->r);
+    }
+    MemorySource again{reinterpret_cast<const unsigned char*>(text.data()), text.size(), 0};
+    const RunOutcome outcome = run_circles(memory_byte_source(again));
+    const RunText written = run_text(outcome);
+    digest.add(static_cast<std::uint64_t>(written.size));
+    for (std::size_t b = 0; b < written.size; ++b) digest.add(static_cast<std::uint64_t>(written.bytes[b]));
+    digest.add(static_cast<std::uint64_t>(exit_status(outcome)));
+    return run;
 }
 
-std::uint64_t classifying_digest(std::uint64_t seed, int pairs) {
+// The input text as a C string literal would show it.
+std::string escaped(const std::string& text) {
+    std::string shown = "\"";
+    for (const char c : text) {
+        if (c == '\r') shown += "\\r";
+        else if (c == '\n') shown += "\\n";
+        else shown += c;
+    }
+    return shown + "\"";
+}
+
+struct Outcome {
+    std::uint64_t digest = 0;
+    BlockSums blocks[kBlocks];
+};
+
+constexpr int kReadingRuns = 100000;
+constexpr int kClassifyingPairs = 1000000;
+
+// The digest folds every result word of every run in order, as it always
+// has; the block sums hold the same words per block.
+Outcome reading_outcome(std::uint64_t seed, int runs) {
     Generator random{seed};
     Digest digest;
+    Outcome outcome;
+    const int per_block = (runs + kBlocks - 1) / kBlocks;
+    for (int i = 0; i < runs; ++i) {
+        const ReadingRun run = reading_run(random);
+        Digest words;
+        for (const std::uint64_t word : run.words) {
+            digest.add(word);
+            words.add(word);
+        }
+        outcome.blocks[i / per_block].add(static_cast<std::uint64_t>(i % per_block), words.value);
+    }
+    outcome.digest = digest.value;
+    return outcome;
+}
+
+std::string reading_input(std::uint64_t seed, long long index) {
+    Generator random{seed};
+    for (long long i = 0; i < index; ++i) reading_run(random);
+    return escaped(reading_run(random).text);
+}
+
+std::uint64_t classification_word(const Classification& result) {
+    return static_cast<std::uint64_t>(static_cast<int>(result.relation) + 2) << 16 |
+           fault_code(result.fault) << 8 | static_cast<std::uint64_t>(result.fault_step);
+}
+
+Outcome classifying_outcome(std::uint64_t seed, int pairs) {
+    Generator random{seed};
+    Digest digest;
+    Outcome outcome;
+    const int per_block = (pairs + kBlocks - 1) / kBlocks;
     for (int i = 0; i < pairs; ++i) {
         Circle first, second;
         circle_pair(random, first, second);
         const Classification result = classify_circles(first, second);
         if constexpr (reference::kReferenceAvailable) expect_reference_classification(first, second, result);
-        digest.add(static_cast<std::uint64_t>(static_cast<int>(result.relation) + 2) << 16 |
-                   fault_code(result.fault) << 8 |
-                   static_cast<std::uint64_t>(result.fault_step));
+        digest.add(classification_word(result));
+        outcome.blocks[i / per_block].add(static_cast<std::uint64_t>(i % per_block), classification_word(result));
     }
-    return digest.value;
+    outcome.digest = digest.value;
+    return outcome;
+}
+
+std::string classifying_input(std::uint64_t seed, long long index) {
+    Generator random{seed};
+    Circle first, second;
+    for (long long i = 0; i <= index; ++i) circle_pair(random, first, second);
+    std::ostringstream text;
+    text << std::hexfloat << first.x << ' ' << first.y << ' ' << first.r << ' ' << second.x << ' ' << second.y
+         << ' ' << second.r;
+    return text.str();
+}
+
+// CIRCLES_RECORD_DIGESTS=1 prints the recorded figures of this target in the
+// form of platform_digests.inc, to record them again when a change is meant
+// to change results.
+void print_recorded(const char* name, const Outcome& outcome) {
+    if (!std::getenv("CIRCLES_RECORD_DIGESTS")) return;
+    std::printf("constexpr Recorded %s{%lluull, {\n", name, static_cast<unsigned long long>(outcome.digest));
+    for (const BlockSums& b : outcome.blocks) {
+        std::printf("    {%lluull, %lluull, %lluull},\n", static_cast<unsigned long long>(b.s1),
+                    static_cast<unsigned long long>(b.s2), static_cast<unsigned long long>(b.s3));
+    }
+    std::printf("}};\n");
 }
 
 // Recorded on x86-64 Linux. If a change to the program is meant to change
 // answers, the differential runs say whether the new ones are right, and
 // these figures are recorded again from that build.
-constexpr std::uint64_t kReadingDigest = 508818234667485968ull;
-constexpr std::uint64_t kClassifyingDigest = 6895860121244374618ull;
+#include "platform_digests.inc"
+
+constexpr std::uint64_t kSeed = 20261212;
+
+// The block sums find one changed input among many, and tell a block with
+// several changes from one with a single change.
+TEST(PlatformDigest, BlockSumsNameTheChangedInput) {
+    constexpr long long kPerBlock = 1000;
+    Recorded recorded{0, {}};
+    BlockSums got[kBlocks];
+    Generator random{7};
+    for (long long i = 0; i < kBlocks * kPerBlock; ++i) {
+        const std::uint64_t word = random.next();
+        recorded.blocks[i / kPerBlock].add(static_cast<std::uint64_t>(i % kPerBlock), word);
+        const bool changed = i == 5 * kPerBlock + 417 || i == 9 * kPerBlock + 3 || i == 9 * kPerBlock + 999;
+        got[i / kPerBlock].add(static_cast<std::uint64_t>(i % kPerBlock), changed ? word ^ 0x10 : word);
+    }
+    const Difference single = first_difference(got, recorded, kPerBlock);
+    EXPECT_TRUE(single.located);
+    EXPECT_EQ(single.index, 5 * kPerBlock + 417);
+    got[5] = recorded.blocks[5];
+    const Difference several = first_difference(got, recorded, kPerBlock);
+    EXPECT_FALSE(several.located);
+    EXPECT_EQ(several.index, 9 * kPerBlock);
+    got[9] = recorded.blocks[9];
+    EXPECT_EQ(first_difference(got, recorded, kPerBlock).index, -1);
+}
 
 TEST(PlatformDigest, ReadingAndWholeRunsMatchTheRecordedResults) {
-    EXPECT_EQ(reading_digest(20261212, 100000), kReadingDigest)
-        << "this target reads or answers some input differently from x86-64 Linux";
+    const Outcome got = reading_outcome(kSeed, kReadingRuns);
+    print_recorded("kRecordedReading", got);
+    if (got.digest == kRecordedReading.digest) return;
+    const Difference difference =
+        first_difference(got.blocks, kRecordedReading, (kReadingRuns + kBlocks - 1) / kBlocks);
+    ADD_FAILURE() << "this target reads or answers some input differently from x86-64 Linux; "
+                  << difference_text(difference, difference.index < 0 ? "" : reading_input(kSeed, difference.index));
 }
 
 TEST(PlatformDigest, ClassificationsMatchTheRecordedResults) {
-    EXPECT_EQ(classifying_digest(20261212, 1000000), kClassifyingDigest)
-        << "this target classifies some circles differently from x86-64 Linux";
+    const Outcome got = classifying_outcome(kSeed, kClassifyingPairs);
+    print_recorded("kRecordedClassifying", got);
+    if (got.digest == kRecordedClassifying.digest) return;
+    const Difference difference =
+        first_difference(got.blocks, kRecordedClassifying, (kClassifyingPairs + kBlocks - 1) / kBlocks);
+    ADD_FAILURE() << "this target classifies some circles differently from x86-64 Linux; "
+                  << difference_text(difference,
+                                     difference.index < 0 ? "" : classifying_input(kSeed, difference.index));
 }
 
 }  // namespace

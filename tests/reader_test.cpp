@@ -85,9 +85,12 @@ void expect_case(const testing::CaseLine& c, std::size_t chunk) {
 
 // Numbers that straddle chunk boundaries read the same as whole ones.
 TEST(Reader, CaseTableInChunks) {
+    int rows = 0;
     for (const auto& c : case_lines(kReaderCases)) {
         for (std::size_t chunk : {0, 1, 2, 7}) expect_case(c, chunk);
+        ++rows;
     }
+    EXPECT_GT(rows, 0) << "the reader table read no rows";
 }
 
 TEST(Reader, NothingIsReadAfterTheSixthNumber) {
@@ -157,8 +160,10 @@ TEST(Reader, DigitStringsAgainstTheExtendedRange) {
     reading = read_text(joined({"1", repeated('0', 4932)}), 0);
     EXPECT_EQ(reading.result.fault, Fault::None);
     EXPECT_EQ(bits_of(reading.slots[0]), bits_of(table_value("inf")));
+    // 10^4932 (kept as 10^18 x 10^4914), finite in extended, infinite in binary64.
     reading = read_text(joined({"1", repeated('0', 4933), "e-1"}), 0);
     EXPECT_EQ(reading.result.fault, Fault::None);
+    EXPECT_EQ(bits_of(reading.slots[0]), bits_of(table_value("inf")));
     reading = read_text(joined({"0.", repeated('0', 4933), "1e9000"}), 0);
     EXPECT_EQ(bits_of(reading.slots[0]), bits_of(table_value("inf")));
     // A scale of 4932 still has a finite power, and 10^18 x 10^4932 faults;

@@ -63,6 +63,7 @@ double ext_to_binary64(Extended a, Rounding rounding, FpFlags& flags);
 
 // Exact, signalling comparison of an extended value with a binary64 value:
 // a NaN on either side is an invalid operation and compares Unordered.
+// Less, Equal and Greater are consecutive: step::compare counts on it.
 enum class Ordering : std::int8_t { Less, Equal, Greater, Unordered };
 Ordering ext_compare_binary64(Extended a, double b, FpFlags& flags);
 

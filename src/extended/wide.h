@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "extended/contract.h"
+
 namespace circles {
 
 struct U128 {
@@ -23,7 +25,7 @@ constexpr U128 sub128(U128 a, U128 b) {
 }
 
 constexpr bool less128(U128 a, U128 b) {
-    return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
+    return (a.hi < b.hi) | ((a.hi == b.hi) & (a.lo < b.lo));
 }
 
 // The full product of two 64-bit values, from four 32-bit products.
@@ -61,6 +63,7 @@ constexpr int leading_zeros128(U128 a) {
 
 // Shift left by 0 to 127 bits.
 constexpr U128 shift_left128(U128 a, int count) {
+    CIRCLES_EXPECT(count >= 0 && count <= 127);
     if (count == 0) return a;
     if (count >= 64) return {a.lo << (count - 64), 0};
     return {(a.hi << count) | (a.lo >> (64 - count)), a.lo << count};
@@ -70,6 +73,7 @@ constexpr U128 shift_left128(U128 a, int count) {
 // into the lowest bit of the result, so that the result is inexact exactly
 // when the shift lost something (the sticky bit of rounding).
 constexpr U128 shift_right_jam128(U128 a, int count) {
+    CIRCLES_EXPECT(count >= 0);
     if (count == 0) return a;
     if (count < 64) {
         const std::uint64_t lost = a.lo << (64 - count);
@@ -83,6 +87,14 @@ constexpr U128 shift_right_jam128(U128 a, int count) {
     return {0, (a.hi | a.lo) != 0};
 }
 
+// The same for one 64-bit word.
+constexpr std::uint64_t shift_right_jam64(std::uint64_t a, int count) {
+    CIRCLES_EXPECT(count >= 0);
+    if (count == 0) return a;
+    if (count >= 64) return a != 0;
+    return (a >> count) | ((a << (64 - count)) != 0);
+}
+
 // Divides the 128-bit value {hi, lo} by `divisor`, which must have its top
 // bit set and exceed `hi`, so that the quotient fits 64 bits. Schoolbook
 // division in two 32-bit quotient digits (Knuth's algorithm D), each digit
@@ -93,6 +105,7 @@ struct Division64 {
 };
 
 constexpr Division64 divide128by64(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor) {
+    CIRCLES_EXPECT((divisor >> 63) != 0 && hi < divisor);
     const std::uint64_t base = 1ull << 32;
     const std::uint64_t d1 = divisor >> 32, d0 = divisor & 0xFFFFFFFFu;
     const std::uint64_t n1 = lo >> 32, n0 = lo & 0xFFFFFFFFu;
@@ -128,6 +141,7 @@ constexpr std::uint64_t reciprocal64(std::uint64_t divisor) {
 
 constexpr Division64 divide128by64_by_reciprocal(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor,
                                                   std::uint64_t reciprocal) {
+    CIRCLES_EXPECT((divisor >> 63) != 0 && hi < divisor);
     U128 q = add128(mul64(reciprocal, hi), {hi, lo});
     q.hi += 1;
     std::uint64_t r = lo - q.hi * divisor;

@@ -27,9 +27,14 @@ inline constexpr std::uint8_t kFlagOverflow = 4;      // rounded result beyond t
 
 inline void raise_flag(FpFlags& flags, std::uint8_t flag) { flags.raised |= flag; }
 
-// The fault that the flags raised by a single operation amount to. One
-// operation raises at most one of the three, so no order between them is
-// needed.
+// The fault that raised flags amount to. The classifier tests the flags
+// once per step of its evaluation, after a group of operations (both centre
+// differences; the two squares, their sum and its rounding; a radius term
+// and its rounding; a square and its comparison). One operation raises at
+// most one flag, and within a group an invalid operation leaves a NaN,
+// which no later operation of the group turns into an overflow: so at most
+// one fault is ever raised when the flags are tested, and the order of the
+// tests below never decides.
 constexpr Fault fault_of(FpFlags flags) {
     if (flags.raised & kFlagInvalid) return Fault::InvalidOperation;
     if (flags.raised & kFlagOverflow) return Fault::Overflow;

@@ -1,6 +1,9 @@
 #include <bit>
 
+#include "extended/binary64.h"
 #include "extended/operations.h"
+#include "extended/steps.h"
+#include "reader/conversion_paths.h"
 #include "reader/decimal.h"
 
 namespace circles {
@@ -24,17 +27,18 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000,
 
 // Exponent fields of the extended values 2^-1074, 2^1023 and 2^1024.
 constexpr int kFieldOfSmallestSubnormal = kExtendedBias - 1074;
-constexpr int kFieldOfBinary64Top = kExtendedBias + 1023;
-constexpr int kFieldBeyondBinary64 = kExtendedBias + 1024;
+constexpr int kFieldOfBinary64Top = kExtendedBias + binary64::kBias;
+constexpr int kFieldBeyondBinary64 = kExtendedBias + binary64::kBias + 1;
 
 constexpr Extended kLargestExtended{0x7FFE, ~0ull};
 
-// 10^|scale|, built from the table one rounded product at a time; exact up
-// to 10^27, infinite beyond the reach of the format's exponents.
+// 10^magnitude (magnitude = |scale|), built from the table one rounded
+// product at a time; exact up to 10^27, infinite beyond the reach of the
+// format's exponents.
 Extended power_of_ten(int magnitude, FpFlags& flags) {
     if (magnitude > kMaxExponent10) return Extended{kExtendedMaxExponent, 1ull << 63};
     Extended power = op::from_u64(kSmallPowersOfTen[magnitude % 8]);
-    // The set bits of |scale| / 8 select table powers, lowest first; the
+    // The set bits of magnitude / 8 select table powers, lowest first; the
     // loop ends with the highest, and typical numbers have none.
     for (int octets = magnitude / 8, i = 0; octets != 0; octets >>= 1, ++i) {
         if (octets & 1) power = op::mul(power, kBinaryPowersOfTen[i], flags);
@@ -42,7 +46,7 @@ Extended power_of_ten(int magnitude, FpFlags& flags) {
     return power;
 }
 
-double signed_zero(bool negative) { return negative ? -0.0 : 0.0; }
+using binary64::signed_zero;
 
 // Narrowing to binary64 never faults: values beyond the range become
 // infinities, the top binade is truncated so that it never reaches
@@ -51,10 +55,7 @@ double narrow_to_binary64(Extended value) {
     FpFlags ignored;
     const int field = ext_exponent_field(value);
     const bool negative = ext_sign(value);
-    if (field >= kFieldBeyondBinary64) {
-        return negative ? -std::bit_cast<double>(0x7FF0000000000000ull)
-                        : std::bit_cast<double>(0x7FF0000000000000ull);
-    }
+    if (field >= kFieldBeyondBinary64) return binary64::infinity(negative);
     if (field == kFieldOfBinary64Top) return op::to_binary64(value, Rounding::TowardZero, ignored);
     if (field < kFieldOfSmallestSubnormal) return signed_zero(negative);
     return op::to_binary64(value, Rounding::NearestEven, ignored);
@@ -67,8 +68,6 @@ double narrow_to_binary64(Extended value) {
 // 10^|scale|. The digits, below 10^19, then scale to a value in [10^-27,
 // 10^46]: nothing can fault, and narrowing is the plain rounding to nearest.
 // The same shared steps as the full path run on unpacked values.
-
-constexpr int kLargestExactScale = 27;
 
 // 10^k = 5^k x 2^k, with 5^k normalised, and the reciprocal of its
 // significand, so that dividing by it needs no hardware division.
@@ -92,30 +91,38 @@ constexpr auto kExactPowersOfTen = [] {
     return table;
 }();
 
+}  // namespace
+
+// The digits (not zero), exactly, scaled by the exact power with one
+// rounding to extended, then rounded to binary64.
 double convert_ordinary(std::uint64_t digits, int scale, bool negative) {
     const int shift = std::countl_zero(digits);
     Unpacked value{negative, kExtendedBias + 63 - shift, digits << shift};
     if (scale > 0) {
-        value = op::round_normal(op::detail::multiply(value, kExactPowersOfTen.power[scale].power));
+        value = step::round_to_extended(step::exact_product(value, kExactPowersOfTen.power[scale].power));
     } else if (scale < 0) {
         const ExactPower& divisor = kExactPowersOfTen.power[-scale];
         const auto divide_significands = [&divisor](std::uint64_t hi, std::uint64_t lo) {
             return divide128by64_by_reciprocal(hi, lo, divisor.power.significand, divisor.reciprocal);
         };
-        value = op::round_normal(op::detail::divide_with(value, divisor.power, divide_significands));
+        value = step::round_to_extended(step::exact_quotient_with(value, divisor.power, divide_significands));
     }
-    const int field = value.exponent - kExtendedBias + 1023;
-    const std::uint64_t sign_bit = static_cast<std::uint64_t>(negative) << 63;
-    return std::bit_cast<double>(
-        sign_bit | op::detail::normal_binary64_bits(value.significand, field, Rounding::NearestEven));
+    // Neither zero nor beyond the normal range: the rounding to binary64 is
+    // its encoding.
+    const std::uint64_t sign_bit = negative ? binary64::kSignBit : 0;
+    return binary64::from_bits(
+        sign_bit | step::normal_binary64_bits(value.significand, step::binary64_field(value), Rounding::NearestEven));
 }
 
+namespace {
+
 Conversion special_value(const DecimalText& text) {
-    const std::uint64_t sign = static_cast<std::uint64_t>(text.negative) << 63;
-    const std::uint64_t magnitude =
-        text.special == SpecialWord::Infinity ? 0x7FF0000000000000ull : 0x7FF8000000000000ull;
-    return {std::bit_cast<double>(sign | magnitude), Fault::None};
+    const std::uint64_t sign = text.negative ? binary64::kSignBit : 0;
+    const std::uint64_t magnitude = text.special == SpecialWord::Infinity ? binary64::kInfinity : binary64::kQuietNaN;
+    return {binary64::from_bits(sign | magnitude), Fault::None};
 }
+
+}  // namespace
 
 // Scales beyond 10^27, and written exponents beyond the format's reach:
 // rare, so kept apart from the ordinary path, which stays small enough to
@@ -136,8 +143,6 @@ Conversion special_value(const DecimalText& text) {
     if (text.negative) value = ext_negate(value);
     return {narrow_to_binary64(value), Fault::None};
 }
-
-}  // namespace
 
 Conversion decimal_to_binary64(const DecimalText& text) {
     if (text.special != SpecialWord::None) return special_value(text);

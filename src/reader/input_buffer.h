@@ -1,8 +1,10 @@
 // Standard input as the reader sees it: 512-byte chunks, each prepared
 // before any byte of it is scanned. A byte 0x1A ends the input for good, and
 // every CR byte is dropped, so a CR LF pair reads as LF and a lone CR joins
-// its neighbours. The reader may give back the byte it has just taken, and
-// only that one.
+// its neighbours. The buffer itself never takes a byte back: the number
+// scanner steps back over the one byte it has just taken in its own copy of
+// the position (scan_real.cpp), which works because that byte is still in
+// the buffer.
 #pragma once
 
 #include <cstddef>

@@ -70,6 +70,12 @@ class Runner:
         got = self.run(stdin_bytes, args)
         self.compare(where, (got.stdout, got.stderr, got.returncode), want)
 
+    def expect_rows(self, name, rows):
+        """A table that read no rows checked nothing: that is a failure."""
+        if rows == 0:
+            self.failures += 1
+            print(f"FAIL {name}: no rows read")
+
     def compare(self, where, got, want):
         if got == want:
             self.passed += 1
@@ -79,13 +85,19 @@ class Runner:
 
 
 def circle_cases(runner):
+    rows = 0
     for where, text, outcome in table("circles.txt"):
         runner.check(where, text.encode() + b"\n", expected(outcome))
+        rows += 1
+    runner.expect_rows("circles.txt", rows)
 
 
 def stream_cases(runner):
+    rows = 0
     for where, text, outcome in table("streams.txt"):
         runner.check(where, unescape(text), expected(outcome))
+        rows += 1
+    runner.expect_rows("streams.txt", rows)
 
 
 def length_limit_cases(runner):

@@ -25,12 +25,15 @@ def same_value(a, b):
     return repr(a) == repr(b) or (a != a and b != b and repr(a)[0] == repr(b)[0])
 
 
+SKIPPED = "skipped"
+
+
 def reader_mismatch(text, outcome):
-    """None when the row agrees with the model, else a description; rows
-    that are not plain lists of numbers are left to the unit tests."""
+    """None when the row agrees with the model, SKIPPED for rows that are not
+    plain lists of numbers (left to the unit tests), else a description."""
     words = text.strip('"').split(" ")
     if "\\" in text or not all(NUMBER.match(w) for w in words):
-        return None
+        return SKIPPED
     kind, _, listed = outcome.partition(":")
     expected = [float(v) for v in listed.split()]
     got = []
@@ -47,20 +50,28 @@ def reader_mismatch(text, outcome):
 
 
 def main():
-    failures, checked = 0, 0
+    passed, skipped, failures = 0, 0, 0
     for where, text, outcome in rows("circles.txt"):
         got = circle_outcome(text)
-        checked += 1
         if got != outcome:
             failures += 1
             print(f"FAIL {where}: {text} => table says {outcome}, model says {got}")
+        else:
+            passed += 1
     for where, text, outcome in rows("reader.txt"):
         problem = reader_mismatch(text, outcome)
-        checked += 1
-        if problem:
+        if problem == SKIPPED:
+            skipped += 1
+        elif problem:
             failures += 1
             print(f"FAIL {where}: {text} => {outcome}: {problem}")
-    print(f"tables against the exact model: {checked - failures} passed, {failures} failed")
+        else:
+            passed += 1
+    print(f"tables against the exact model: {passed} passed, {skipped} skipped "
+          f"(not plain numbers), {failures} failed")
+    if passed == 0:
+        print("FAIL: no table row was checked")
+        return 1
     return 1 if failures else 0
 
 

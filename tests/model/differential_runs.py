@@ -103,7 +103,7 @@ def main():
     options = parser.parse_args()
     command = shlex.split(options.emulator) + [options.program]
     rng = random.Random(options.seed)
-    failures = 0
+    failures, ran = 0, 0
     for i in range(options.cases):
         words = GENERATORS[i % len(GENERATORS)](rng)
         text = " ".join(words)
@@ -111,13 +111,17 @@ def main():
         run = subprocess.run(command, input=text.encode() + b"\n", capture_output=True,
                              timeout=120)
         got = (run.stdout, run.stderr, run.returncode)
+        ran += 1
         if got != want:
             failures += 1
             print(f"FAIL case {i}: {text}\n  model   {want!r}\n  program {got!r}")
             if failures >= 5:
                 break
-    print(f"program against the exact model: {options.cases - failures} passed, "
-          f"{failures} failed (seed {options.seed})")
+    print(f"program against the exact model: {ran - failures} passed, {failures} failed, "
+          f"{options.cases - ran} not run after the failures (seed {options.seed})")
+    if ran == 0:
+        print("FAIL: no case was run")
+        return 1
     return 1 if failures else 0
 
 

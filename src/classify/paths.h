@@ -1,0 +1,24 @@
+// The evaluation's paths, each giving the same classification wherever it
+// applies; classify_circles picks the fastest one that does. Separate so
+// that tests can hold each against the others.
+#pragma once
+
+#include "circles/classify.h"
+
+namespace circles {
+
+// The fixed sequence of extended operations, for every input: infinities,
+// NaNs and faults included.
+Classification classify_general(const Circle& first, const Circle& second);
+
+// Every input zero or of magnitude in [2^-400, 2^401): then no step can
+// fault or leave the normal range, and the same steps run on unpacked
+// values without the special-value tests.
+bool is_ordinary_pair(const Circle& first, const Circle& second);
+Classification classify_ordinary(const Circle& first, const Circle& second);
+
+// The exact evaluation: classify_ordinary where it applies, otherwise
+// classify_general.
+Classification classify_exact(const Circle& first, const Circle& second);
+
+}  // namespace circles
