@@ -1,0 +1,114 @@
+# What `cmake --install` puts where, in three components:
+#
+#   tools          bin/circles, bin/circles-batch, bin/circles-explain
+#   documentation  the man pages, README.md and LICENSE
+#   development    the public headers, the library, its CMake package
+#                  (find_package(circles)) and its pkg-config file
+#
+# so that `cmake --install build --component tools` takes the programs
+# without anything a C++ developer needs. The packages (cmake/package.cmake)
+# are made from the same rules.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+include(cmake/man_pages.cmake)
+
+set(CIRCLES_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/circles)
+# A Windows user unpacks the zip and finds README.md and LICENSE beside the
+# bin folder, not three levels down.
+if(WIN32)
+  set(CIRCLES_INSTALL_DOCDIR .)
+else()
+  set(CIRCLES_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# The installed static library must link into any caller's program, whatever
+# its compiler and flags. A whole-program build compiles the library's
+# objects to the compiler's intermediate form only; GCC can add the machine
+# code beside it, other compilers cannot, so there the library is left out of
+# the whole-program optimisation.
+if(CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(circles_core PRIVATE -ffat-lto-objects)
+  else()
+    set_target_properties(circles_core PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+  endif()
+endif()
+
+# ---- development ---------------------------------------------------------
+
+install(TARGETS circles_lib EXPORT circles-targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tools NAMELINK_COMPONENT development
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+install(DIRECTORY include/circles DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT development FILES_MATCHING PATTERN "*.h")
+install(EXPORT circles-targets NAMESPACE circles:: FILE circles-targets.cmake
+        DESTINATION ${CIRCLES_CMAKE_PACKAGE_DIR} COMPONENT development)
+
+configure_package_config_file(cmake/circles-config.cmake.in
+                              ${PROJECT_BINARY_DIR}/circles-config.cmake
+                              INSTALL_DESTINATION ${CIRCLES_CMAKE_PACKAGE_DIR})
+# 1.x callers take any 1.y: the public API changes only with the major version.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/circles-config-version.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/circles-config.cmake
+              ${PROJECT_BINARY_DIR}/circles-config-version.cmake
+        DESTINATION ${CIRCLES_CMAKE_PACKAGE_DIR} COMPONENT development)
+
+# The .pc file finds its prefix from its own place (${pcfiledir}), so the
+# same file serves `--prefix` at install time, the tarball and the packages.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(CIRCLES_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH circles_pc_up /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+  string(REGEX REPLACE "/$" "" circles_pc_up "${circles_pc_up}")
+  set(CIRCLES_PC_PREFIX "\${pcfiledir}/${circles_pc_up}")
+endif()
+if(BUILD_SHARED_LIBS)
+  set(CIRCLES_PC_CFLAGS " -DCIRCLES_SHARED")
+else()
+  set(CIRCLES_PC_CFLAGS "")
+endif()
+configure_file(cmake/circles.pc.in ${PROJECT_BINARY_DIR}/circles.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/circles.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+
+# ---- documentation -------------------------------------------------------
+
+install(FILES README.md LICENSE DESTINATION ${CIRCLES_INSTALL_DOCDIR} COMPONENT documentation)
+if(CIRCLES_MAN_PAGE_FILES)
+  install(FILES ${CIRCLES_MAN_PAGE_FILES}
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT documentation)
+endif()
+
+# ---- tools ---------------------------------------------------------------
+
+# The tools' folders may be added anywhere in the top CMakeLists.txt, also
+# after this file is included: their install rules (and the test of the
+# installed tree, which must know which tools to expect) wait for the end of
+# the top directory, when every target exists.
+function(circles_install_tools)
+  set(tools)
+  set(missing)
+  foreach(tool circles circles-batch circles-explain)
+    if(TARGET ${tool})
+      list(APPEND tools ${tool})
+    else()
+      list(APPEND missing ${tool})
+    endif()
+  endforeach()
+  install(TARGETS ${tools} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+  if(BUILD_SHARED_LIBS AND NOT WIN32)
+    # A shared library lives in the prefix's lib folder, wherever that is.
+    set_target_properties(${tools} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  endif()
+  if(BUILD_TESTING)
+    circles_add_install_test("${tools}" "${missing}")
+  endif()
+endfunction()
+cmake_language(DEFER CALL circles_install_tools)
+
+include(cmake/install_test.cmake)
+# The packages take the components that exist when CPack is included: after
+# the tools' rules.
+cmake_language(DEFER CALL include ${PROJECT_SOURCE_DIR}/cmake/package.cmake)

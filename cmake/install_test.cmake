@@ -1,0 +1,30 @@
+# The test of an installed tree (tests/install/check-install): installs this
+# build into a prefix inside the build folder, then runs the installed tools
+# and builds tests/consumer/ against it with find_package and pkg-config.
+# `tools` are the tool targets of this build, `absent` the ones it lacks;
+# the test reports those as skipped.
+function(circles_add_install_test tools absent)
+  find_program(CIRCLES_BASH bash REQUIRED)
+  if(BUILD_SHARED_LIBS)
+    set(shared ON)
+  else()
+    set(shared OFF)
+  endif()
+  if(CIRCLES_MAN_PAGE_FILES)
+    set(man_pages ON)
+  else()
+    set(man_pages OFF)
+  endif()
+  add_test(NAME install_and_consume
+    COMMAND ${CIRCLES_BASH} ${PROJECT_SOURCE_DIR}/tests/install/check-install
+            --build ${PROJECT_BINARY_DIR}
+            --work ${PROJECT_BINARY_DIR}/install-test
+            --cxx ${CMAKE_CXX_COMPILER} --cxx-flags "${CMAKE_CXX_FLAGS}"
+            --version ${PROJECT_VERSION}
+            --tools "${tools}" --absent "${absent}"
+            --man-pages ${man_pages} --shared ${shared}
+            --exe-suffix "${CMAKE_EXECUTABLE_SUFFIX}"
+            --toolchain "${CMAKE_TOOLCHAIN_FILE}"
+            --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}"
+            --generator ${CMAKE_GENERATOR})
+endfunction()
