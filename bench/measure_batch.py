@@ -24,6 +24,8 @@ import subprocess
 import sys
 import tempfile
 
+from markdown_table import print_table
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 LINES = 1000000
 
@@ -159,15 +161,7 @@ def main():
                  "-", "-"))
 
     header = ("measure", "circles-batch", "peer (fgets / fast_float)", "ratio", "target", "met")
-    widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
-
-    def line(cells):
-        return "| " + " | ".join(str(cell).ljust(width) for cell, width in zip(cells, widths)) + " |"
-
-    print(line(header))
-    print("|" + "|".join("-" * (width + 2) for width in widths) + "|")
-    for row in rows:
-        print(line(row))
+    print_table(header, rows)
     print()
     print("instructions per line (callgrind, 100,000 fresh lines, start-up excluded): " +
           ", ".join("%s %.0f" % (names[p], per_line[p]) for p in programs))
