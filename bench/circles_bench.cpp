@@ -93,18 +93,24 @@ void BM_read_program(benchmark::State& state) {
 BENCHMARK(BM_read_program);
 
 #if CIRCLES_BENCH_X87
+// Both readers store the same six values, bit for bit: a timing of the x87
+// reader means nothing unless it does the program's work.
+bool x87_reader_agrees(const x87::Reader& reader, std::string_view line) {
+    Circle first, second;
+    double values[6] = {};
+    const ReadResult read = program_read(line, first, second);
+    const double expected[6] = {first.x, first.y, first.r, second.x, second.y, second.r};
+    bool same = read.count == 6 && reader.read_six(line.data(), line.data() + line.size(), values) == 6;
+    for (int k = 0; k < 6; ++k) {
+        same = same && std::bit_cast<std::uint64_t>(values[k]) == std::bit_cast<std::uint64_t>(expected[k]);
+    }
+    return same;
+}
+
 void BM_read_x87(benchmark::State& state) {
     const x87::Reader reader;
     for (std::string_view line : kTypicalLines) {
-        Circle first, second;
-        double values[6] = {};
-        const ReadResult read = program_read(line, first, second);
-        const double expected[6] = {first.x, first.y, first.r, second.x, second.y, second.r};
-        bool same = read.count == 6 && reader.read_six(line.data(), line.data() + line.size(), values) == 6;
-        for (int k = 0; k < 6; ++k) {
-            same = same && std::bit_cast<std::uint64_t>(values[k]) == std::bit_cast<std::uint64_t>(expected[k]);
-        }
-        if (!same) {
+        if (!x87_reader_agrees(reader, line)) {
             state.SkipWithError("the x87 reader and the program disagree");
             return;
         }
@@ -193,16 +199,7 @@ void BM_read_fresh_x87(benchmark::State& state) {
     const FreshLines& set = fresh(Mix);
     const x87::Reader reader;
     for (std::size_t n = 0; n < kFreshCount; ++n) {
-        const std::string_view line = line_of(set, n);
-        Circle first, second;
-        double values[6] = {};
-        const ReadResult read = program_read(line, first, second);
-        const double expected[6] = {first.x, first.y, first.r, second.x, second.y, second.r};
-        bool same = read.count == 6 && reader.read_six(line.data(), line.data() + line.size(), values) == 6;
-        for (int k = 0; k < 6; ++k) {
-            same = same && std::bit_cast<std::uint64_t>(values[k]) == std::bit_cast<std::uint64_t>(expected[k]);
-        }
-        if (!same) {
+        if (!x87_reader_agrees(reader, line_of(set, n))) {
             state.SkipWithError("the x87 reader and the program disagree");
             return;
         }

@@ -26,6 +26,8 @@ import subprocess
 import sys
 import tempfile
 
+from markdown_table import print_table
+
 INPUT = b"0 0 2 2 0 1"
 ANSWER = b"1\r\n"
 
@@ -155,15 +157,7 @@ def main():
             ratio_row(label, program_ns, x87_ns, "ns", target, 1)
 
     header = ("measure", "circles", "floor / x87 reference", "ratio", "target", "met")
-    widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
-
-    def line(cells):
-        return "| " + " | ".join(str(cell).ljust(width) for cell, width in zip(cells, widths)) + " |"
-
-    print(line(header))
-    print("|" + "|".join("-" * (width + 2) for width in widths) + "|")
-    for row in rows:
-        print(line(row))
+    print_table(header, rows)
     print()
     print("instructions per call (callgrind), circles / x87 reference:")
     for label, name in (("classify_circles", "classify"), ("reading six numbers", "read")):

@@ -1,0 +1,116 @@
+// Named inputs and checked output on Win32, with the kernel's handle calls
+// only (see console_win32.cpp for why not the C runtime's streams).
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+
+#include "console/streams.h"
+
+namespace circles {
+
+namespace {
+
+// One ReadFile or WriteFile call moves at most this much: a console handle
+// refuses very large requests, and the count must fit the signed result.
+constexpr DWORD kLargestTransfer = 65536;
+
+HANDLE handle_of(const InputFile& file) { return reinterpret_cast<HANDLE>(file.handle); }
+
+bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+// Only a disk file always has its bytes at hand.
+bool can_wait(HANDLE handle) { return ::GetFileType(handle) != FILE_TYPE_DISK; }
+
+}  // namespace
+
+bool open_input(const char* path, InputFile& file) {
+    file = InputFile{};
+    HANDLE handle;
+    if (path == nullptr) {
+        handle = ::GetStdHandle(STD_INPUT_HANDLE);
+        file.standard = true;
+    } else {
+        handle = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (!usable(handle)) {
+            file.error = static_cast<int>(::GetLastError());
+            return false;
+        }
+    }
+    file.handle = reinterpret_cast<std::intptr_t>(handle);
+    file.may_wait = can_wait(handle);
+    return true;
+}
+
+long read_input(InputFile& file, unsigned char* into, std::size_t capacity) {
+    const HANDLE input = handle_of(file);
+    if (!usable(input)) {
+        file.error = ERROR_INVALID_HANDLE;
+        return -1;
+    }
+    const DWORD wanted = capacity < kLargestTransfer ? static_cast<DWORD>(capacity) : kLargestTransfer;
+    DWORD got = 0;
+    if (!::ReadFile(input, into, wanted, &got, nullptr)) {
+        // A pipe whose writer has closed it reports its end as a failure.
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_BROKEN_PIPE) return 0;
+        file.error = static_cast<int>(error);
+        return -1;
+    }
+    return static_cast<long>(got);
+}
+
+void close_input(InputFile& file) {
+    if (!file.standard && usable(handle_of(file))) ::CloseHandle(handle_of(file));
+    file.handle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+}
+
+WriteOutcome write_output_checked(const char* bytes, std::size_t count, int& error) {
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!usable(output)) {
+        error = ERROR_INVALID_HANDLE;
+        return WriteOutcome::Failed;
+    }
+    while (count > 0) {
+        const DWORD chunk = count < kLargestTransfer ? static_cast<DWORD>(count) : kLargestTransfer;
+        DWORD written = 0;
+        if (!::WriteFile(output, bytes, chunk, &written, nullptr) || written == 0) {
+            const DWORD code = ::GetLastError();
+            error = static_cast<int>(code);
+            // A pipe whose reader is closing it, has closed it, or was never
+            // there: the reader has gone away.
+            const bool gone = code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
+            return gone ? WriteOutcome::ReaderGone : WriteOutcome::Failed;
+        }
+        bytes += written;
+        count -= written;
+    }
+    return WriteOutcome::Written;
+}
+
+const char* describe_error(int error, char* text, std::size_t capacity) {
+    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                    static_cast<DWORD>(error), 0, text, static_cast<DWORD>(capacity), nullptr);
+    if (length == 0) {
+        std::snprintf(text, capacity, "error %lu", static_cast<unsigned long>(error));
+        return text;
+    }
+    // The system's text ends in a period and CR LF: one line, without them.
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.' ||
+                          text[length - 1] == ' ')) {
+        --length;
+    }
+    text[length] = '\0';
+    for (DWORD i = 0; i < length; ++i) {
+        if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
+    }
+    return text;
+}
+
+}  // namespace circles

@@ -1,0 +1,92 @@
+#include "answer_lines.h"
+
+#include <cstring>
+
+#include "circles/run.h"
+
+namespace circles {
+
+namespace {
+
+constexpr unsigned char kLineFeed = '\n';
+
+// One line as the input of one run.
+struct Line {
+    BatchInput* input;
+    BatchOutput* output;
+    bool ended = false;  // its LF (or the end of the input) has been taken
+};
+
+// Reads the next block; false when there is none. A failed write while
+// flushing ends the input too: nothing more could be answered.
+bool refill(BatchInput& input, BatchOutput& output) {
+    if (input.ended) return false;
+    if (input.may_wait && !flush_output(output)) {
+        input.ended = true;
+        return false;
+    }
+    const long got = input.source.read(input.source.context, input.bytes, input.capacity);
+    input.next = 0;
+    input.end = got > 0 ? static_cast<std::size_t>(got) : 0;
+    if (got <= 0) {
+        input.ended = true;
+        input.failed = got < 0;
+        return false;
+    }
+    return true;
+}
+
+// The ByteSource of a line: the bytes up to its LF, then the end.
+long read_line(void* context, unsigned char* into, std::size_t capacity) {
+    Line& line = *static_cast<Line*>(context);
+    BatchInput& input = *line.input;
+    if (line.ended) return 0;
+    if (input.next == input.end && !refill(input, *line.output)) {
+        line.ended = true;
+        return 0;
+    }
+    const unsigned char* const start = input.bytes + input.next;
+    std::size_t count = input.end - input.next;
+    if (count > capacity) count = capacity;
+    const void* const line_feed = std::memchr(start, kLineFeed, count);
+    if (line_feed) {
+        count = static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - start);
+        line.ended = true;
+    }
+    std::memcpy(into, start, count);
+    input.next += count + (line_feed ? 1 : 0);
+    return static_cast<long>(count);
+}
+
+// The run stops reading after the sixth number or at 0x1A; the rest of its
+// line is passed over.
+void skip_rest_of_line(Line& line) {
+    BatchInput& input = *line.input;
+    while (!line.ended) {
+        if (input.next == input.end && !refill(input, *line.output)) return;
+        const unsigned char* const start = input.bytes + input.next;
+        const void* const line_feed = std::memchr(start, kLineFeed, input.end - input.next);
+        if (line_feed) {
+            input.next += static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - start) + 1;
+            line.ended = true;
+        } else {
+            input.next = input.end;
+        }
+    }
+}
+
+}  // namespace
+
+void answer_lines(BatchInput& input, BatchOutput& output) {
+    while (output.state == WriteOutcome::Written) {
+        if (input.next == input.end && !refill(input, output)) return;
+        Line line{&input, &output};
+        const RunOutcome outcome = run_circles(ByteSource{read_line, &line});
+        // A line cut short by a failed read is not the line that was sent.
+        if (input.failed || output.state != WriteOutcome::Written) return;
+        put_answer(output, outcome);
+        skip_rest_of_line(line);
+    }
+}
+
+}  // namespace circles

@@ -1,0 +1,34 @@
+// The batch's loop: every line of an input is the whole input of one run,
+// and gets one answer line.
+#pragma once
+
+#include <cstddef>
+
+#include "batch_output.h"
+#include "circles/byte_source.h"
+
+namespace circles {
+
+// One input read in blocks. A line is the bytes before an LF, the LF
+// excluded; the last line may lack its LF, and an input that ends with an
+// LF has no empty line after it.
+struct BatchInput {
+    ByteSource source;
+    // A read may wait for a writer: the output is flushed before each read,
+    // so that every line already read has its answer out while the batch
+    // waits (interactive use).
+    bool may_wait = false;
+    unsigned char* bytes = nullptr;  // the block buffer
+    std::size_t capacity = 0;
+    std::size_t next = 0;  // the first byte not yet taken
+    std::size_t end = 0;   // one past the last byte read
+    bool ended = false;    // no more reads: end of input, or a failure
+    bool failed = false;   // a read failed: the line it cut short got no answer
+};
+
+// Answers the lines of `input` in order until its end, a failed read, or a
+// failed write (output.state). A line is streamed to its run through the
+// block buffer, so memory does not grow with its length.
+void answer_lines(BatchInput& input, BatchOutput& output);
+
+}  // namespace circles

@@ -1,0 +1,160 @@
+// circles-batch: one run of circles per input line, one answer line out per
+// input line, for test harnesses and pipelines.
+#include <exception>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "answer_lines.h"
+#include "console/console.h"
+#include "console/streams.h"
+
+namespace {
+
+using namespace circles;
+
+// Statuses: every line answered; output failed; a bad option or an unreadable input.
+constexpr int kAllAnswered = 0;
+constexpr int kOutputFailed = 1;
+constexpr int kUsageOrInputError = 2;
+
+// Blocks of this size keep the reads and writes few and the memory small.
+constexpr std::size_t kInputBlock = std::size_t{64} * 1024;
+constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
+
+constexpr const char* kDescription =
+    "circles-batch: classify two circles per input line, as one run of circles would.\n"
+    "\n"
+    "Each input line (the bytes before an LF) is the whole input of one run of circles,\n"
+    "with every rule of that input: six numbers x1 y1 r1 x2 y2 r2, CR bytes dropped,\n"
+    "a byte 0x1A ends the line's input, text after the sixth number ignored. A last\n"
+    "line without an LF is a case too. FILEs are read in order; - or no FILE reads\n"
+    "standard input.\n";
+
+constexpr const char* kDetails =
+    "For each input line exactly one output line, in order:\n"
+    "  2 | -2 | 1 | 0   the answer, as circles prints it\n"
+    "  invalid          the invalid-operation fault\n"
+    "  overflow         the overflow fault\n"
+    "  short N          fewer than six numbers, N of them read (an empty line: short 0)\n"
+    "Output lines end in LF on every platform (CR LF with --crlf).\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every line got its output line\n"
+    "  1  the output failed: a message on standard error, or none if the reader\n"
+    "     has gone away (broken pipe); the batch stops there\n"
+    "  2  an unknown option (nothing is read), or a FILE that cannot be opened or\n"
+    "     read: one line on standard error names it and none of its lines is\n"
+    "     answered (if a read fails in the middle of a FILE, only the lines before\n"
+    "     it are); the other FILEs are still answered in order\n";
+
+void write_error_line(const std::string& text) {
+    const std::string line = "circles-batch: " + text + "\n";
+    console_write_error(line.data(), line.size());
+}
+
+void report_input_failure(const char* what, const std::string& name, int error) {
+    char reason[512];
+    const std::string shown = name == "-" ? "standard input" : name;
+    write_error_line(std::string(what) + " " + shown + ": " + describe_error(error, reason, sizeof reason));
+}
+
+struct StandardOutput {
+    int error = 0;
+};
+
+WriteOutcome write_standard_output(void* context, const char* bytes, std::size_t count) {
+    return write_output_checked(bytes, count, static_cast<StandardOutput*>(context)->error);
+}
+
+long read_file(void* context, unsigned char* into, std::size_t capacity) {
+    return read_input(*static_cast<InputFile*>(context), into, capacity);
+}
+
+// Answers one named input (- for standard input); false when it could not
+// be opened or read to its end.
+bool answer_file(const std::string& name, BatchOutput& output, std::span<unsigned char> block) {
+    InputFile file;
+    if (!open_input(name == "-" ? nullptr : name.c_str(), file)) {
+        report_input_failure("cannot open", name, file.error);
+        return false;
+    }
+    BatchInput input{ByteSource{read_file, &file}, file.may_wait, block.data(), block.size()};
+    answer_lines(input, output);
+    close_input(file);
+    if (input.failed) report_input_failure("cannot read", name, file.error);
+    return !input.failed;
+}
+
+int answer_files(const std::vector<std::string>& names, bool crlf) {
+    unsigned char input_block[kInputBlock];
+    char output_block[kOutputBlock];
+    StandardOutput standard_output;
+    BatchOutput output{OutputSink{write_standard_output, &standard_output}, output_block, kOutputBlock};
+    output.crlf = crlf;
+    int status = kAllAnswered;
+    for (const std::string& name : names) {
+        if (!answer_file(name, output, input_block)) status = kUsageOrInputError;
+        if (output.state != WriteOutcome::Written) break;
+    }
+    flush_output(output);
+    switch (output.state) {
+        case WriteOutcome::Written: return status;
+        case WriteOutcome::ReaderGone: return kOutputFailed;
+        case WriteOutcome::Failed: break;
+    }
+    char reason[512];
+    write_error_line(std::string("cannot write the output: ") +
+                     describe_error(standard_output.error, reason, sizeof reason));
+    return kOutputFailed;
+}
+
+// Parses the command line and answers the inputs; returns the exit status.
+int run(int argc, char** argv) {
+    CLI::App app{kDescription, "circles-batch"};
+    app.footer(kDetails);
+    // File names such as /tmp/cases.txt are names on every platform, never
+    // options in the Windows style.
+    app.allow_windows_style_options(false);
+    app.set_version_flag("--version", "circles-batch " CIRCLES_VERSION, "Print the version and exit");
+    bool crlf = false;
+    std::vector<std::string> names;
+    app.add_flag("--crlf", crlf, "End output lines in CR LF instead of LF");
+    app.add_option("FILE", names, "Inputs, read in order (- is standard input)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        const std::string help = app.help();
+        console_write_output(help.data(), help.size());
+        return kAllAnswered;
+    } catch (const CLI::CallForVersion& version) {
+        const std::string line = std::string(version.what()) + "\n";
+        console_write_output(line.data(), line.size());
+        return kAllAnswered;
+    } catch (const CLI::ParseError& error) {
+        write_error_line(std::string(error.what()) + " (see --help)");
+        return kUsageOrInputError;
+    }
+    if (names.empty()) names.emplace_back("-");
+    return answer_files(names, crlf);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    console_start();
+    // Only the command line and the messages allocate; running out of
+    // memory there is reported, never an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        const std::string line = std::string("circles-batch: ") + error.what() + "\n";
+        console_write_error(line.data(), line.size());
+    } catch (...) {
+        constexpr char kLine[] = "circles-batch: unexpected failure\n";
+        console_write_error(kLine, sizeof kLine - 1);
+    }
+    return kUsageOrInputError;
+}
