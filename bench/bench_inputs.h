@@ -76,14 +76,17 @@ inline std::vector<CirclePair> mixed_circle_pairs(std::size_t count) {
         double distance = 0;
         switch (i % 4) {
             case 0: distance = (r1 - r2) * 0.95 * random.unit(); break;
-            case 1: distance = (r1 - r2) * 0.95 * random.unit(); std::swap(r1, r2); break;
+            case 1:
+                distance = (r1 - r2) * 0.95 * random.unit();
+                std::swap(r1, r2);
+                break;
             case 2: distance = (r1 - r2) + (2 * r2) * (0.05 + 0.9 * random.unit()); break;
             default: distance = (r1 + r2) * (1.05 + random.unit()); break;
         }
         const double angle = 6.283185307179586 * random.unit();
-        pairs.push_back({{x1, y1, r1},
-                         {three_places(x1 + distance * std::cos(angle)),
-                          three_places(y1 + distance * std::sin(angle)), r2}});
+        pairs.push_back(
+            {{x1, y1, r1},
+             {three_places(x1 + distance * std::cos(angle)), three_places(y1 + distance * std::sin(angle)), r2}});
     }
     return pairs;
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "fresh_inputs.h"
 #include "circles/classify.h"
 #include "extended/extended.h"
+#include "fresh_inputs.h"
 #include "reader/byte_source.h"
 #include "reader/read_circles.h"
 #include "x87_evaluation.h"

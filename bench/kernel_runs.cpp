@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     } else if (kernel == "read") {
         for (long i = 0; i < runs; ++i) {
             Circle first, second;
-            sink += program_read(kTypicalLines[static_cast<std::size_t>(i) % kTypicalLines.size()], first, second).count;
+            sink +=
+                program_read(kTypicalLines[static_cast<std::size_t>(i) % kTypicalLines.size()], first, second).count;
             sink += first.x + second.r;
         }
 #if CIRCLES_BENCH_X87

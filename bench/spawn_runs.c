@@ -120,7 +120,7 @@ static int traced_run(const char* program, const char* input, long* peak_kib) {
         _exit(127);
     }
     int status = 0;
-    wait_for(pid, &status);  /* stopped by SIGTRAP once the exec is done */
+    wait_for(pid, &status); /* stopped by SIGTRAP once the exec is done */
     if (!WIFSTOPPED(status)) return status_code(status);
     if (ptrace(PTRACE_SETOPTIONS, pid, NULL, (void*)(long)PTRACE_O_TRACEEXIT) != 0) fail("ptrace");
     if (ptrace(PTRACE_CONT, pid, NULL, NULL) != 0) fail("ptrace");
@@ -184,8 +184,7 @@ int main(int argc, char** argv) {
             }
             if (round == 0) expected[p] = code;
             if (code != expected[p]) {
-                fprintf(stderr, "spawn_runs: %s exited %d, earlier %d\n", argv[4 + p], code,
-                        expected[p]);
+                fprintf(stderr, "spawn_runs: %s exited %d, earlier %d\n", argv[4 + p], code, expected[p]);
                 return 1;
             }
         }
@@ -196,8 +195,8 @@ int main(int argc, char** argv) {
             qsort(elapsed[p], (size_t)runs, sizeof(long long), compare_ll);
             long long sum = 0;
             for (int i = 0; i < runs; ++i) sum += elapsed[p][i];
-            printf("%s\t%lld\t%lld\t%lld\t%lld\t%lld\n", argv[4 + p], elapsed[p][runs / 2],
-                   sum / runs, elapsed[p][0], elapsed[p][runs / 10], elapsed[p][runs * 9 / 10]);
+            printf("%s\t%lld\t%lld\t%lld\t%lld\t%lld\n", argv[4 + p], elapsed[p][runs / 2], sum / runs, elapsed[p][0],
+                   elapsed[p][runs / 10], elapsed[p][runs * 9 / 10]);
         } else {
             if (peak[p] < 0) {
                 fprintf(stderr, "spawn_runs: no VmHWM for %s\n", argv[4 + p]);

@@ -36,13 +36,10 @@ struct Expected {
 
 Expected expected_of(const ref::Outcome& outcome) {
     switch (outcome.end) {
-        case ref::Outcome::End::Answer:
-            return {std::to_string(outcome.relation) + "\r\n", false, 0};
+        case ref::Outcome::End::Answer: return {std::to_string(outcome.relation) + "\r\n", false, 0};
         case ref::Outcome::End::ShortInput:
-            return {"circles: expected 6 numbers, read " + std::to_string(outcome.numbers_read) + "\r\n",
-                    true, 2};
-        case ref::Outcome::End::Faulted:
-            break;
+            return {"circles: expected 6 numbers, read " + std::to_string(outcome.numbers_read) + "\r\n", true, 2};
+        case ref::Outcome::End::Faulted: break;
     }
     if (outcome.fault == ref::Fault::Invalid) return {"circles: invalid floating-point operation\r\n", true, 3};
     if (outcome.fault == ref::Fault::Overflow) return {"circles: floating-point overflow\r\n", true, 4};

@@ -36,8 +36,8 @@ inline std::vector<CaseLine> case_lines(std::string_view table) {
         const std::string_view content = trimmed(line);
         if (content.empty() || content.front() == '#') continue;
         const auto arrow = content.rfind("=>");
-        cases.push_back({number, std::string(trimmed(content.substr(0, arrow))),
-                         std::string(trimmed(content.substr(arrow + 2)))});
+        cases.push_back(
+            {number, std::string(trimmed(content.substr(0, arrow))), std::string(trimmed(content.substr(arrow + 2)))});
     }
     return cases;
 }

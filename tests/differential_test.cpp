@@ -377,7 +377,7 @@ Sample subnormal_thresholds(Random& random) {
 // Infinities and NaNs of both signs, zeros of both signs, the extremes of
 // the format, among ordinary values.
 Sample special_values(Random& random) {
-    static const double specials[] = {HUGE_VAL, -HUGE_VAL, quiet_nan(false), quiet_nan(true), 0.0, -0.0,
+    static const double specials[] = {HUGE_VAL, -HUGE_VAL, quiet_nan(false), quiet_nan(true), 0.0,     -0.0,
                                       DBL_MAX,  -DBL_MAX,  DBL_TRUE_MIN,     -DBL_TRUE_MIN,   DBL_MIN, 1.0};
     Sample s;
     for (double& v : s.v) {
@@ -407,9 +407,11 @@ Sample small_grid(Random& random) {
 // the rounding to extended and then to binary64 (not one rounding) decides
 // dr or sr; and a distance between the two candidate squares, or on one.
 Sample double_rounding(Random& random) {
-    const double a = std::fabs(one_in(random, 8) ? random_double(random, 1018, 1023) : random_double(random, -400, 400));
+    const double a =
+        std::fabs(one_in(random, 8) ? random_double(random, 1018, 1023) : random_double(random, -400, 400));
     const double ulp = std::ldexp(1.0, std::ilogb(a) - 52);
-    static const double offsets[] = {0, 0x1p-12, -0x1p-12, 0x1p-11, -0x1p-11, 0x3p-12, -0x3p-12, 0x1p-13, 0x1p-40, -0x1p-40};
+    static const double offsets[] = {0,       0x1p-12,  -0x1p-12, 0x1p-11, -0x1p-11,
+                                     0x3p-12, -0x3p-12, 0x1p-13,  0x1p-40, -0x1p-40};
     const double half = ulp / 2 + ulp * offsets[uniform(random, 0, std::size(offsets) - 1)];  // exact
     const double low = a, high = std::nextafter(a, HUGE_VAL);
     Sample s;
@@ -439,14 +441,10 @@ struct NamedCircles {
 };
 
 const NamedCircles kCircleGenerators[] = {
-    {"decimal-tangent", decimal_tangent},
-    {"binary-tangent", binary_tangent},
-    {"binary-near-tangent", binary_near_tangent},
-    {"overflow-thresholds", overflow_thresholds},
-    {"subnormal-thresholds", subnormal_thresholds},
-    {"special-values", special_values},
-    {"random-patterns", random_patterns},
-    {"small-grid", small_grid},
+    {"decimal-tangent", decimal_tangent},           {"binary-tangent", binary_tangent},
+    {"binary-near-tangent", binary_near_tangent},   {"overflow-thresholds", overflow_thresholds},
+    {"subnormal-thresholds", subnormal_thresholds}, {"special-values", special_values},
+    {"random-patterns", random_patterns},           {"small-grid", small_grid},
     {"double-rounding", double_rounding},
 };
 
@@ -468,8 +466,8 @@ std::string describe(const Classification& c) {
 
 std::string describe(const ref::Classification& c) {
     if (c.fault == ref::Fault::None) return "relation " + std::to_string(c.relation);
-    return std::string(ref::name(c.fault)) + " fault, step " +
-           std::to_string(static_cast<int>(program_step(c.step))) + " (" + ref::name(c.step) + ")";
+    return std::string(ref::name(c.fault)) + " fault, step " + std::to_string(static_cast<int>(program_step(c.step))) +
+           " (" + ref::name(c.step) + ")";
 }
 
 std::string describe(const RunOutcome& got) {
@@ -528,12 +526,11 @@ TEST_P(ClassifierDifferential, MatchesReference) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, ClassifierDifferential, ::testing::ValuesIn(kCircleGenerators),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(, ClassifierDifferential, ::testing::ValuesIn(kCircleGenerators), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 // ---- (b) number texts ----------------------------------------------------------------
 
@@ -615,7 +612,8 @@ std::string extended_limits(Random& random) {
             return sign_part(random) + "0." + random_digits(random, static_cast<int>(uniform(random, 1, 22))) +
                    exponent_part(random, -uniform(random, 4925, 4965));
         case 3: {
-            std::string exponent = "e" + sign_part(random) + std::string(static_cast<std::size_t>(uniform(random, 0, 5)), '0');
+            std::string exponent =
+                "e" + sign_part(random) + std::string(static_cast<std::size_t>(uniform(random, 0, 5)), '0');
             exponent += one_in(random, 2) ? std::to_string(uniform(random, 4930, 4935))
                                           : random_digits(random, static_cast<int>(uniform(random, 1, 30)));
             return sign_part(random) + random_digits(random, static_cast<int>(uniform(random, 1, 5))) + exponent;
@@ -645,8 +643,8 @@ std::string extended_ties(Random& random) {
     const int k = static_cast<int>(uniform(random, 1, 20));
     const Native128 five = power_of_five(k);
     static const std::uint64_t boundaries[] = {0x400, 0xC00, 0x3FF, 0xBFF, 0x401, 0xC01};
-    const std::uint64_t low_bits =
-        boundaries[uniform(random, 0, std::size(boundaries) - 1)] | static_cast<std::uint64_t>(uniform(random, 0, 1)) << 12;
+    const std::uint64_t low_bits = boundaries[uniform(random, 0, std::size(boundaries) - 1)] |
+                                   static_cast<std::uint64_t>(uniform(random, 0, 1)) << 12;
     // N = (2 x low_bits + 1) / 5^k modulo 2^14: 5^k is odd, so invertible.
     constexpr std::uint64_t kModulus = 1 << 14;
     std::uint64_t inverse = 1;
@@ -655,7 +653,8 @@ std::string extended_ties(Random& random) {
     const std::uint64_t base = (2 * low_bits + 1) * inverse % kModulus;
     const Native128 two64 = Native128{1} << 64;
     const auto lowest = static_cast<std::uint64_t>((two64 + five - 1) / five);
-    const auto highest = static_cast<std::uint64_t>(std::min<Native128>((2 * two64 - 1) / five, 9999999999999999999ull));
+    const auto highest =
+        static_cast<std::uint64_t>(std::min<Native128>((2 * two64 - 1) / five, 9999999999999999999ull));
     const auto steps = static_cast<long long>((highest - base) / kModulus);
     const auto first = static_cast<long long>((lowest - base + kModulus - 1) / kModulus);
     const std::uint64_t n = base + kModulus * static_cast<std::uint64_t>(uniform(random, first, steps));
@@ -682,7 +681,8 @@ std::string division_near_ties(Random& random) {
     const Native128 five = power_of_five(k);
     static const std::uint64_t boundaries[] = {0x3FF, 0x400, 0x401, 0x7FF, 0x000, 0x001};
     std::uint64_t significand = random() | (1ull << 63);
-    if (!one_in(random, 4)) significand = (significand & ~0x7FFull) | boundaries[uniform(random, 0, std::size(boundaries) - 1)];
+    if (!one_in(random, 4))
+        significand = (significand & ~0x7FFull) | boundaries[uniform(random, 0, std::size(boundaries) - 1)];
     const Native128 midpoint = (Native128{significand} << 1 | 1) * five;  // below 2^128
     int shift = 0;
     while ((midpoint >> shift) >= 10000000000000000000ull) ++shift;
@@ -711,12 +711,9 @@ struct NamedTexts {
 };
 
 const NamedTexts kTextGenerators[] = {
-    {"digit-strings", digit_strings, true},
-    {"near-binary64", near_binary64, true},
-    {"extended-limits", extended_limits, true},
-    {"extended-ties", extended_ties, true},
-    {"division-near-ties", division_near_ties, true},
-    {"syntax-soup", syntax_soup, false},
+    {"digit-strings", digit_strings, true},           {"near-binary64", near_binary64, true},
+    {"extended-limits", extended_limits, true},       {"extended-ties", extended_ties, true},
+    {"division-near-ties", division_near_ties, true}, {"syntax-soup", syntax_soup, false},
 };
 
 DecimalText program_text(const ref::Decimal& d) {
@@ -787,7 +784,8 @@ TEST_P(TextDifferential, MatchesReference) {
         InputBuffer buffer{memory_byte_source(memory)};
         const ScanResult got = scan_real(buffer);
         // The terminator may continue the number ("1e" then "+").
-        const ref::Parse scanned = ref::parse_number(reinterpret_cast<const unsigned char*>(input.data()), input.size());
+        const ref::Parse scanned =
+            ref::parse_number(reinterpret_cast<const unsigned char*>(input.data()), input.size());
         const bool scanned_number = scanned.status == ref::Parse::Status::Number;
         const ref::Conversion scanned_value = scanned_number ? ref::convert(scanned.decimal) : ref::Conversion{};
         ScanStatus expected_status = ScanStatus::NoNumber;
@@ -799,9 +797,8 @@ TEST_P(TextDifferential, MatchesReference) {
             agree = bits_of(got.value) == bits_of(scanned_value.value);
             // The byte that stopped the number is the next one read.
             const int next = next_byte(buffer);
-            const int expected_next = scanned.length < input.size()
-                                          ? static_cast<unsigned char>(input[scanned.length])
-                                          : kEndOfInput;
+            const int expected_next =
+                scanned.length < input.size() ? static_cast<unsigned char>(input[scanned.length]) : kEndOfInput;
             agree = agree && next == expected_next;
         }
         if (agree && got.status == ScanStatus::Faulted) agree = got.fault == program_fault(scanned_value.fault);
@@ -876,8 +873,8 @@ std::string long_numbers(Random& random) {
             text += std::to_string(uniform(random, -9, 9));
             continue;
         }
-        const auto length = static_cast<std::size_t>(one_in(random, 3) ? uniform(random, 32760, 32775)
-                                                                        : uniform(random, 20, 3000));
+        const auto length =
+            static_cast<std::size_t>(one_in(random, 3) ? uniform(random, 32760, 32775) : uniform(random, 20, 3000));
         std::string number;
         switch (uniform(random, 0, 3)) {
             case 0: number = "0." + std::string(length, '0') + random_digits(random, 3); break;

@@ -47,8 +47,7 @@ std::uint8_t flags_of(const std::string& text) {
 std::string text_of(Extended a) {
     if (ext_is_nan(a)) return "NaN";
     char text[32];
-    std::snprintf(text, sizeof text, "%04X:%016llX", a.sign_exponent,
-                  static_cast<unsigned long long>(a.significand));
+    std::snprintf(text, sizeof text, "%04X:%016llX", a.sign_exponent, static_cast<unsigned long long>(a.significand));
     return text;
 }
 
@@ -124,8 +123,8 @@ TEST(ExtendedVectors, EveryTargetReproducesThem) {
         const Result recorded{recorded_value(want[0]), flags_of(want[1])};
         const Result got = ours(op);
         if (got.value != recorded.value || got.flags != recorded.flags) {
-            ADD_FAILURE() << "line " << c.line << ": " << c.left << " => " << got.value
-                          << " flags " << int(got.flags) << ", recorded " << c.right;
+            ADD_FAILURE() << "line " << c.line << ": " << c.left << " => " << got.value << " flags " << int(got.flags)
+                          << ", recorded " << c.right;
             if (++mismatches == 5) break;
         }
 #if CIRCLES_HAVE_X87

@@ -69,8 +69,7 @@ double double_from(std::uint64_t bits) {
 
 std::string hex(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "0x%016llX (%a)",
-                  static_cast<unsigned long long>(bits_of(value)), value);
+    std::snprintf(text, sizeof text, "0x%016llX (%a)", static_cast<unsigned long long>(bits_of(value)), value);
     return text;
 }
 
@@ -103,9 +102,7 @@ std::string flag_names(std::uint8_t flags) {
 
 // ---- comparing outcomes ------------------------------------------------------
 
-bool same(Extended expected, Extended actual) {
-    return ext_is_nan(expected) ? ext_is_nan(actual) : expected == actual;
-}
+bool same(Extended expected, Extended actual) { return ext_is_nan(expected) ? ext_is_nan(actual) : expected == actual; }
 bool same(double expected, double actual) {
     return expected != expected ? actual != actual : bits_of(expected) == bits_of(actual);
 }
@@ -118,14 +115,12 @@ public:
     bool enough() const { return count_ >= kMaxReported; }
 
     template <typename T>
-    void check(const std::string& operands, const x87::Outcome<T>& expected, T actual,
-               std::uint8_t actual_flags) {
+    void check(const std::string& operands, const x87::Outcome<T>& expected, T actual, std::uint8_t actual_flags) {
         if (same(expected.value, actual) && expected.flags == actual_flags) return;
         ++count_;
         ADD_FAILURE() << operation_ << "(" << operands << ")\n"
-                      << "  x87:  " << hex(expected.value) << " flags "
-                      << flag_names(expected.flags) << "\n  ours: " << hex(actual) << " flags "
-                      << flag_names(actual_flags);
+                      << "  x87:  " << hex(expected.value) << " flags " << flag_names(expected.flags)
+                      << "\n  ours: " << hex(actual) << " flags " << flag_names(actual_flags);
     }
 
 private:
@@ -173,9 +168,9 @@ std::uint64_t significand(Rng& rng) {
             return (rng() | kTop) & ~low_mask(64 - bits);
         }
         case 3: return ((rng() | kTop) & ~low_mask(11)) | rounding_tail(rng, 11);  // binary64 ties
-        case 4: return kTop | (~0ull >> pick(rng, 1, 63));  // long run of ones
-        case 5: return kTop | (1ull << pick(rng, 0, 62));   // lone low bit
-        case 6: return ~0ull << pick(rng, 0, 63);           // ones then zeros
+        case 4: return kTop | (~0ull >> pick(rng, 1, 63));                         // long run of ones
+        case 5: return kTop | (1ull << pick(rng, 0, 62));                          // lone low bit
+        case 6: return ~0ull << pick(rng, 0, 63);                                  // ones then zeros
         default: return rng() | kTop;
     }
 }
@@ -199,13 +194,10 @@ Extended finite(bool negative, int exponent, std::uint64_t sig) {
     return {static_cast<std::uint16_t>(sign | exponent), sig};
 }
 
-Extended infinity(bool negative) {
-    return {static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF), kTop};
-}
+Extended infinity(bool negative) { return {static_cast<std::uint16_t>(negative ? 0xFFFF : 0x7FFF), kTop}; }
 
 Extended quiet_nan(Rng& rng) {
-    return {static_cast<std::uint16_t>((rng() & 1) ? 0xFFFF : 0x7FFF),
-            kTop | (1ull << 62) | (rng() >> 2)};
+    return {static_cast<std::uint16_t>((rng() & 1) ? 0xFFFF : 0x7FFF), kTop | (1ull << 62) | (rng() >> 2)};
 }
 
 bool is_finite(Extended a) { return ext_exponent_field(a) != kExtendedMaxExponent; }
@@ -289,8 +281,7 @@ Pair sum_operands(Rng& rng) {
         }
         default: {
             const int gap = exponent_gap(rng);
-            return swapped_maybe(
-                rng, {a, finite(negative, (rng() & 1) ? ea - gap : ea + gap, significand(rng))});
+            return swapped_maybe(rng, {a, finite(negative, (rng() & 1) ? ea - gap : ea + gap, significand(rng))});
         }
     }
 }
@@ -326,12 +317,10 @@ Pair product_operands(Rng& rng, bool dividing) {
     // operands are reached through exponents below 1.
     int ea = 0, eb = 0;
     if (dividing) {
-        ea = pick(rng, std::max(-63, target - kBias - 63),
-                  std::min(kMaxFinite, target - kBias + kMaxFinite));
+        ea = pick(rng, std::max(-63, target - kBias - 63), std::min(kMaxFinite, target - kBias + kMaxFinite));
         eb = ea - target + kBias;
     } else {
-        ea = pick(rng, std::max(-63, target + kBias - kMaxFinite),
-                  std::min(kMaxFinite, target + kBias + 63));
+        ea = pick(rng, std::max(-63, target + kBias - kMaxFinite), std::min(kMaxFinite, target + kBias + 63));
         eb = target - ea + kBias;
     }
     return {finite(rng() & 1, ea, x), finite(rng() & 1, eb, y)};
@@ -347,8 +336,7 @@ double binary64(Rng& rng) {
         case 1: return double_from(sign | 0x7FF0000000000000ull);
         case 2: return double_from(sign | 0x7FF8000000000000ull | (rng() & low_mask(51)));
         case 3:
-        case 4:
-            return double_from(sign | ((rng() & low_mask(52)) >> pick(rng, 0, 52)));  // subnormal
+        case 4: return double_from(sign | ((rng() & low_mask(52)) >> pick(rng, 0, 52)));  // subnormal
         case 5: exponent = static_cast<std::uint64_t>(pick(rng, 1, 3)); break;
         case 6: exponent = static_cast<std::uint64_t>(pick(rng, 0x7FC, 0x7FE)); break;
         case 7:
@@ -401,8 +389,7 @@ Extended near_binary64(Rng& rng) {
         case 5: {  // at the top of the binary64 range
             const int e = 1023 + static_cast<int>(rng() % 3);
             const std::uint64_t high = rng() % 3 ? ~0ull : significand(rng);
-            return finite(negative, kBias + e - ((rng() & 1) ? 0 : 1),
-                          (high & ~low_mask(11)) | rounding_tail(rng, 11));
+            return finite(negative, kBias + e - ((rng() & 1) ? 0 : 1), (high & ~low_mask(11)) | rounding_tail(rng, 11));
         }
         default: {
             int e = 0;  // unbiased
@@ -414,8 +401,7 @@ Extended near_binary64(Rng& rng) {
             }
             // Bits of the 64-bit significand that binary64 rounding drops.
             const int dropped = e >= -1022 ? 11 : std::min(64, 11 + (-1022 - e));
-            const std::uint64_t sig =
-                (significand(rng) & ~low_mask(dropped)) | rounding_tail(rng, dropped);
+            const std::uint64_t sig = (significand(rng) & ~low_mask(dropped)) | rounding_tail(rng, dropped);
             return finite(negative, kBias + e, sig | (dropped < 64 ? kTop : 0));
         }
     }
@@ -487,10 +473,8 @@ struct ArithmeticCase {
 const ArithmeticCase kArithmetic[] = {
     {"ext_add", x87::Op::Add, ext_add, sum_operands, 0xC1C1E5003},
     {"ext_sub", x87::Op::Sub, ext_sub, sum_operands, 0xC1C1E5004},
-    {"ext_mul", x87::Op::Mul, ext_mul, [](Rng& rng) { return product_operands(rng, false); },
-     0xC1C1E5005},
-    {"ext_div", x87::Op::Div, ext_div, [](Rng& rng) { return product_operands(rng, true); },
-     0xC1C1E5006},
+    {"ext_mul", x87::Op::Mul, ext_mul, [](Rng& rng) { return product_operands(rng, false); }, 0xC1C1E5005},
+    {"ext_div", x87::Op::Div, ext_div, [](Rng& rng) { return product_operands(rng, true); }, 0xC1C1E5006},
 };
 
 void PrintTo(const ArithmeticCase& c, std::ostream* out) { *out << c.name; }
@@ -508,8 +492,7 @@ TEST_P(X87Arithmetic, MatchesHost) {
         const Pair p = c.operands(rng);
         FpFlags flags;
         const Extended result = c.ours(p.a, p.b, flags);
-        mismatches.check(hex(p.a) + ", " + hex(p.b), x87::arithmetic(c.op, p.a, p.b), result,
-                         flags.raised);
+        mismatches.check(hex(p.a) + ", " + hex(p.b), x87::arithmetic(c.op, p.a, p.b), result, flags.raised);
     }
 }
 
@@ -525,8 +508,7 @@ TEST_F(X87, Binary64Difference) {
         const DoublePair p = binary64_pair(rng);
         FpFlags flags;
         const Extended result = ext_sub(ext_from_binary64(p.a), ext_from_binary64(p.b), flags);
-        mismatches.check(hex(p.a) + ", " + hex(p.b), x87::binary64_difference(p.a, p.b), result,
-                         flags.raised);
+        mismatches.check(hex(p.a) + ", " + hex(p.b), x87::binary64_difference(p.a, p.b), result, flags.raised);
     }
 }
 
@@ -549,11 +531,9 @@ TEST_P(X87ToBinary64, MatchesHost) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, X87ToBinary64,
-                         ::testing::Values(Rounding::NearestEven, Rounding::TowardZero),
+INSTANTIATE_TEST_SUITE_P(, X87ToBinary64, ::testing::Values(Rounding::NearestEven, Rounding::TowardZero),
                          [](const ::testing::TestParamInfo<Rounding>& info) {
-                             return std::string(info.param == Rounding::NearestEven ? "NearestEven"
-                                                                                    : "TowardZero");
+                             return std::string(info.param == Rounding::NearestEven ? "NearestEven" : "TowardZero");
                          });
 
 TEST_F(X87, CompareBinary64) {
@@ -575,14 +555,12 @@ TEST_F(X87, CompareBinary64) {
             }
             case 1: {  // b the binary64 rounding of a, or its neighbour
                 a = near_binary64(rng);
-                b = x87::to_binary64(a, (rng() & 1) ? Rounding::NearestEven : Rounding::TowardZero)
-                        .value;
+                b = x87::to_binary64(a, (rng() & 1) ? Rounding::NearestEven : Rounding::TowardZero).value;
                 if (rng() & 1) b = double_from(bits_of(b) + ((rng() & 1) ? 1 : ~0ull));
                 break;
             }
             case 2: {  // zeros of either sign, infinities and NaNs on one side
-                const std::uint64_t specials[] = {0, kTop, 0x7FF0000000000000ull,
-                                                  0xFFF0000000000000ull,
+                const std::uint64_t specials[] = {0, kTop, 0x7FF0000000000000ull, 0xFFF0000000000000ull,
                                                   0x7FF8000000000000ull | (rng() & low_mask(51))};
                 const double special = double_from(specials[rng() % std::size(specials)]);
                 if (rng() & 1) {
@@ -610,8 +588,6 @@ TEST_F(X87, CompareBinary64) {
 
 #else  // !CIRCLES_HAVE_X87
 
-TEST(X87, RequiresX87LongDouble) {
-    GTEST_SKIP() << "long double is not the x87 80-bit format on this host";
-}
+TEST(X87, RequiresX87LongDouble) { GTEST_SKIP() << "long double is not the x87 80-bit format on this host"; }
 
 #endif

@@ -69,7 +69,7 @@ std::uint64_t mod_mul(std::uint64_t a, std::uint64_t b) {
     // Both below 2^61: the product splits into 61-bit halves.
     const std::uint64_t a_hi = a >> 32, a_lo = a & 0xFFFFFFFFu, b_hi = b >> 32, b_lo = b & 0xFFFFFFFFu;
     // a b = a_hi b_hi 2^64 + (a_hi b_lo + a_lo b_hi) 2^32 + a_lo b_lo, and 2^61 = 1.
-    std::uint64_t sum = (a_hi * b_hi) << 3;                 // 2^64 = 8
+    std::uint64_t sum = (a_hi * b_hi) << 3;                  // 2^64 = 8
     const std::uint64_t middle = a_hi * b_lo + a_lo * b_hi;  // below 2^62
     sum += (middle >> 29) + ((middle & ((1ull << 29) - 1)) << 32);
     sum %= kPrime;
@@ -179,11 +179,11 @@ std::string number_text(Generator& random) {
 // infinities, NaNs, small integers and whole random bit patterns.
 double any_double(Generator& random) {
     switch (random.below(8)) {
-    case 0: return static_cast<double>(static_cast<std::int64_t>(random.below(21)) - 10);
-    case 1: return std::bit_cast<double>(random.next() & 0x800FFFFFFFFFFFFFull);  // subnormal
-    case 2: return std::bit_cast<double>((random.next() & 0x800FFFFFFFFFFFFFull) | 0x7FE0000000000000ull);
-    case 3: return std::bit_cast<double>(random.one_in(2) ? 0x7FF0000000000000ull : 0xFFF8000000000000ull);
-    default: return std::bit_cast<double>(random.next());
+        case 0: return static_cast<double>(static_cast<std::int64_t>(random.below(21)) - 10);
+        case 1: return std::bit_cast<double>(random.next() & 0x800FFFFFFFFFFFFFull);  // subnormal
+        case 2: return std::bit_cast<double>((random.next() & 0x800FFFFFFFFFFFFFull) | 0x7FE0000000000000ull);
+        case 3: return std::bit_cast<double>(random.one_in(2) ? 0x7FF0000000000000ull : 0xFFF8000000000000ull);
+        default: return std::bit_cast<double>(random.next());
     }
 }
 
@@ -221,34 +221,30 @@ void circle_pair(Generator& random, Circle& first, Circle& second) {
     const double r1 = static_cast<double>(1 + random.below(40)) * scale;
     const double distance = triple[2] * scale;
     const auto shape = random.below(4);
-    const double r2 = shape == 0 ? distance - r1 : shape == 1 ? r1 - distance
-                    : shape == 2 ? r1 + distance : distance;
+    const double r2 = shape == 0 ? distance - r1 : shape == 1 ? r1 - distance : shape == 2 ? r1 + distance : distance;
     first = {near(random, x), near(random, y), near(random, r1)};
-    second = {near(random, x + triple[0] * scale), near(random, y + triple[1] * scale),
-              near(random, r2)};
+    second = {near(random, x + triple[0] * scale), near(random, y + triple[1] * scale), near(random, r2)};
 }
 
 // The x87 reference's view of the same input; only the first few
 // disagreements are shown.
-void expect_reference_reading(const std::string& text, const ReadResult& read,
-                              const Circle& first, const Circle& second) {
+void expect_reference_reading(const std::string& text, const ReadResult& read, const Circle& first,
+                              const Circle& second) {
     static int shown = 0;
     const auto want = reference::read(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     const double got[6] = {first.x, first.y, first.r, second.x, second.y, second.r};
-    bool same = reference::program_fault(want.fault) == read.fault &&
-                want.count == (read.count < 0 ? 0 : read.count);
+    bool same = reference::program_fault(want.fault) == read.fault && want.count == (read.count < 0 ? 0 : read.count);
     for (int i = 0; same && i < want.count; ++i)
         same = std::bit_cast<std::uint64_t>(want.values[i]) == std::bit_cast<std::uint64_t>(got[i]);
     if (!same && shown++ < 5) ADD_FAILURE() << "reading differs from the x87 reference: " << text;
 }
 
-void expect_reference_classification(const Circle& first, const Circle& second,
-                                     const Classification& got) {
+void expect_reference_classification(const Circle& first, const Circle& second, const Classification& got) {
     static int shown = 0;
     const auto want = reference::classify(first.x, first.y, first.r, second.x, second.y, second.r);
     if (!reference::same_classification(got, want) && shown++ < 5)
-        ADD_FAILURE() << "classification differs from the x87 reference for " << first.x << ' '
-                      << first.y << ' ' << first.r << ' ' << second.x << ' ' << second.y << ' ' << second.r;
+        ADD_FAILURE() << "classification differs from the x87 reference for " << first.x << ' ' << first.y << ' '
+                      << first.r << ' ' << second.x << ' ' << second.y << ' ' << second.r;
 }
 
 // The codes the recorded digests were made with, kept apart from the
@@ -302,9 +298,12 @@ ReadingRun reading_run(Generator& random) {
 std::string escaped(const std::string& text) {
     std::string shown = "\"";
     for (const char c : text) {
-        if (c == '\r') shown += "\\r";
-        else if (c == '\n') shown += "\\n";
-        else shown += c;
+        if (c == '\r')
+            shown += "\\r";
+        else if (c == '\n')
+            shown += "\\n";
+        else
+            shown += c;
     }
     return shown + "\"";
 }
@@ -344,8 +343,8 @@ std::string reading_input(std::uint64_t seed, long long index) {
 }
 
 std::uint64_t classification_word(const Classification& result) {
-    return static_cast<std::uint64_t>(static_cast<int>(result.relation) + 2) << 16 |
-           fault_code(result.fault) << 8 | static_cast<std::uint64_t>(result.fault_step);
+    return static_cast<std::uint64_t>(static_cast<int>(result.relation) + 2) << 16 | fault_code(result.fault) << 8 |
+           static_cast<std::uint64_t>(result.fault_step);
 }
 
 Outcome classifying_outcome(std::uint64_t seed, int pairs) {
@@ -370,8 +369,8 @@ std::string classifying_input(std::uint64_t seed, long long index) {
     Circle first, second;
     for (long long i = 0; i <= index; ++i) circle_pair(random, first, second);
     std::ostringstream text;
-    text << std::hexfloat << first.x << ' ' << first.y << ' ' << first.r << ' ' << second.x << ' ' << second.y
-         << ' ' << second.r;
+    text << std::hexfloat << first.x << ' ' << first.y << ' ' << first.r << ' ' << second.x << ' ' << second.y << ' '
+         << second.r;
     return text.str();
 }
 

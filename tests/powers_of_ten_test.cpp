@@ -23,9 +23,7 @@ std::vector<std::uint32_t> power_of_ten(int k) {
     return limbs;
 }
 
-bool bit(const std::vector<std::uint32_t>& limbs, int index) {
-    return (limbs[index / 32] >> (index % 32)) & 1;
-}
+bool bit(const std::vector<std::uint32_t>& limbs, int index) { return (limbs[index / 32] >> (index % 32)) & 1; }
 
 // The nearest value with a 64-bit significand, ties to even, as an
 // extended encoding.

@@ -71,10 +71,8 @@ TEST(Wide, Mul64MatchesNative) {
     Rng rng(0x5EED0002);
     for (int i = 0; i < kCases; ++i) {
         const std::uint64_t a = edge_word(rng), b = edge_word(rng);
-        ASSERT_EQ(native(mul64(a, b)), static_cast<Native128>(a) * b)
-            << std::hex << a << " * " << b;
-        ASSERT_EQ(native(mul64_portable(a, b)), static_cast<Native128>(a) * b)
-            << std::hex << a << " * " << b;
+        ASSERT_EQ(native(mul64(a, b)), static_cast<Native128>(a) * b) << std::hex << a << " * " << b;
+        ASSERT_EQ(native(mul64_portable(a, b)), static_cast<Native128>(a) * b) << std::hex << a << " * " << b;
     }
 }
 
@@ -103,8 +101,8 @@ TEST(Wide, Divide128By64MatchesNative) {
         const Native128 dividend = (static_cast<Native128>(hi) << 64) | lo;
         const auto quotient = static_cast<std::uint64_t>(dividend / divisor);
         const auto remainder = static_cast<std::uint64_t>(dividend % divisor);
-        for (const Division64 got : {divide128by64(hi, lo, divisor),
-                                     divide128by64_by_reciprocal(hi, lo, divisor, reciprocal64(divisor))}) {
+        for (const Division64 got :
+             {divide128by64(hi, lo, divisor), divide128by64_by_reciprocal(hi, lo, divisor, reciprocal64(divisor))}) {
             ASSERT_EQ(got.quotient, quotient) << std::hex << hi << ':' << lo << " / " << divisor;
             ASSERT_EQ(got.remainder, remainder) << std::hex << hi << ':' << lo << " % " << divisor;
         }

@@ -19,10 +19,10 @@ struct Circle {
 };
 
 enum class CircleRelation : int {
-    FirstEnclosesSecond = 2,  // the second lies inside the first, touching allowed
-    SecondEnclosesFirst = -2, // the first lies inside the second, or both are equal
-    Crossing = 1,             // the boundaries meet in two points
-    Apart = 0,                // no overlap; touching from outside is apart
+    FirstEnclosesSecond = 2,   // the second lies inside the first, touching allowed
+    SecondEnclosesFirst = -2,  // the first lies inside the second, or both are equal
+    Crossing = 1,              // the boundaries meet in two points
+    Apart = 0,                 // no overlap; touching from outside is apart
 };
 
 // The operation that raised a fault, in the order the evaluation meets them.

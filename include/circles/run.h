@@ -22,8 +22,8 @@ enum class RunEnd : std::uint8_t {
 struct RunOutcome {
     RunEnd end = RunEnd::Answer;
     CircleRelation relation = CircleRelation::Apart;  // when end is Answer
-    int numbers_read = 0;                              // when end is ShortInput
-    Fault fault = Fault::None;                         // when end is Faulted
+    int numbers_read = 0;                             // when end is ShortInput
+    Fault fault = Fault::None;                        // when end is Faulted
 };
 
 // What the run writes: the answer line for standard output, or one line for

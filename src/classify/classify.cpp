@@ -22,9 +22,7 @@ double round_to_binary64(Extended rounded_to_extended, FpFlags& flags) {
     return op::to_binary64(rounded_to_extended, Rounding::NearestEven, flags);
 }
 
-Classification faulted(FpFlags flags, ClassifyStep step) {
-    return {CircleRelation::Apart, fault_of(flags), step};
-}
+Classification faulted(FpFlags flags, ClassifyStep step) { return {CircleRelation::Apart, fault_of(flags), step}; }
 
 // dr > 0 encloses the second circle, otherwise the first is enclosed.
 Classification enclosure(bool dr_positive) {

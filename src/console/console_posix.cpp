@@ -1,5 +1,5 @@
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 
 #include <unistd.h>
 
@@ -34,12 +34,8 @@ void console_start() { std::signal(SIGPIPE, SIG_IGN); }
 
 ByteSource console_standard_input() { return {read_standard_input, nullptr}; }
 
-void console_write_output(const char* bytes, std::size_t count) {
-    write_all(STDOUT_FILENO, bytes, count);
-}
+void console_write_output(const char* bytes, std::size_t count) { write_all(STDOUT_FILENO, bytes, count); }
 
-void console_write_error(const char* bytes, std::size_t count) {
-    write_all(STDERR_FILENO, bytes, count);
-}
+void console_write_error(const char* bytes, std::size_t count) { write_all(STDERR_FILENO, bytes, count); }
 
 }  // namespace circles

@@ -50,18 +50,12 @@ void write_all(DWORD which, const char* bytes, std::size_t count) {
 
 // No failure may stop the run with a dialog box waiting for a user who is
 // not there: errors are reported to the program, which carries on.
-void console_start() {
-    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-}
+void console_start() { ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX); }
 
 ByteSource console_standard_input() { return {read_standard_input, nullptr}; }
 
-void console_write_output(const char* bytes, std::size_t count) {
-    write_all(STD_OUTPUT_HANDLE, bytes, count);
-}
+void console_write_output(const char* bytes, std::size_t count) { write_all(STD_OUTPUT_HANDLE, bytes, count); }
 
-void console_write_error(const char* bytes, std::size_t count) {
-    write_all(STD_ERROR_HANDLE, bytes, count);
-}
+void console_write_error(const char* bytes, std::size_t count) { write_all(STD_ERROR_HANDLE, bytes, count); }
 
 }  // namespace circles

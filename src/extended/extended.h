@@ -38,9 +38,7 @@ constexpr bool ext_is_nan(Extended a) {
 constexpr bool ext_is_infinity(Extended a) {
     return ext_exponent_field(a) == kExtendedMaxExponent && (a.significand << 1) == 0;
 }
-constexpr bool ext_is_zero(Extended a) {
-    return ext_exponent_field(a) == 0 && a.significand == 0;
-}
+constexpr bool ext_is_zero(Extended a) { return ext_exponent_field(a) == 0 && a.significand == 0; }
 constexpr Extended ext_negate(Extended a) {
     return {static_cast<std::uint16_t>(a.sign_exponent ^ 0x8000), a.significand};
 }

@@ -47,18 +47,12 @@ constexpr Unpacked unpack_finite(Extended a) {
 
 constexpr Extended extended_zero(bool sign) { return pack_extended(sign, 0, 0); }
 
-constexpr Extended extended_infinity(bool sign) {
-    return pack_extended(sign, kExtendedMaxExponent, 1ull << 63);
-}
+constexpr Extended extended_infinity(bool sign) { return pack_extended(sign, kExtendedMaxExponent, 1ull << 63); }
 
 // The NaN an invalid operation produces: negative, quiet, no payload.
-constexpr Extended default_nan() {
-    return pack_extended(true, kExtendedMaxExponent, 0xC000000000000000ull);
-}
+constexpr Extended default_nan() { return pack_extended(true, kExtendedMaxExponent, 0xC000000000000000ull); }
 
-constexpr bool is_signalling_nan(Extended a) {
-    return ext_is_nan(a) && !(a.significand & (1ull << 62));
-}
+constexpr bool is_signalling_nan(Extended a) { return ext_is_nan(a) && !(a.significand & (1ull << 62)); }
 
 // ---- faults: the one place that raises each kind ---------------------------------
 

@@ -20,13 +20,9 @@ constexpr U128 add128(U128 a, U128 b) {
     return {a.hi + b.hi + (lo < a.lo ? 1u : 0u), lo};
 }
 
-constexpr U128 sub128(U128 a, U128 b) {
-    return {a.hi - b.hi - (a.lo < b.lo ? 1u : 0u), a.lo - b.lo};
-}
+constexpr U128 sub128(U128 a, U128 b) { return {a.hi - b.hi - (a.lo < b.lo ? 1u : 0u), a.lo - b.lo}; }
 
-constexpr bool less128(U128 a, U128 b) {
-    return (a.hi < b.hi) | ((a.hi == b.hi) & (a.lo < b.lo));
-}
+constexpr bool less128(U128 a, U128 b) { return (a.hi < b.hi) | ((a.hi == b.hi) & (a.lo < b.lo)); }
 
 // The full product of two 64-bit values, from four 32-bit products.
 constexpr U128 mul64_portable(std::uint64_t a, std::uint64_t b) {
@@ -57,9 +53,7 @@ constexpr U128 mul64(std::uint64_t a, std::uint64_t b) {
 // data-dependent branches.
 constexpr int leading_zeros64(std::uint64_t a) { return std::countl_zero(a); }
 
-constexpr int leading_zeros128(U128 a) {
-    return a.hi ? leading_zeros64(a.hi) : 64 + leading_zeros64(a.lo);
-}
+constexpr int leading_zeros128(U128 a) { return a.hi ? leading_zeros64(a.hi) : 64 + leading_zeros64(a.lo); }
 
 // Shift left by 0 to 127 bits.
 constexpr U128 shift_left128(U128 a, int count) {
@@ -135,12 +129,10 @@ constexpr Division64 divide128by64(std::uint64_t hi, std::uint64_t lo, std::uint
 // two multiplications and at most two corrections, no hardware division.
 // Same conditions and the same exact quotient and remainder as
 // divide128by64.
-constexpr std::uint64_t reciprocal64(std::uint64_t divisor) {
-    return divide128by64(~divisor, ~0ull, divisor).quotient;
-}
+constexpr std::uint64_t reciprocal64(std::uint64_t divisor) { return divide128by64(~divisor, ~0ull, divisor).quotient; }
 
 constexpr Division64 divide128by64_by_reciprocal(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor,
-                                                  std::uint64_t reciprocal) {
+                                                 std::uint64_t reciprocal) {
     CIRCLES_EXPECT((divisor >> 63) != 0 && hi < divisor);
     U128 q = add128(mul64(reciprocal, hi), {hi, lo});
     q.hi += 1;

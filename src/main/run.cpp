@@ -54,9 +54,7 @@ RunOutcome run_circles(ByteSource source) noexcept {
 RunText run_text(const RunOutcome& outcome) noexcept {
     RunText text;
     switch (outcome.end) {
-        case RunEnd::Answer:
-            append(text, answer_line(outcome.relation));
-            break;
+        case RunEnd::Answer: append(text, answer_line(outcome.relation)); break;
         case RunEnd::ShortInput: {
             const char count[] = {static_cast<char>('0' + outcome.numbers_read), '\0'};
             append(text, "circles: expected 6 numbers, read ");

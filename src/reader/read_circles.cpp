@@ -13,12 +13,9 @@ ReadResult read_circles(InputBuffer& input, Circle& first, Circle& second) {
                 *slot = scanned.value;
                 ++count;
                 break;
-            case ScanStatus::NoNumber:
-                return {count, Fault::None};
-            case ScanStatus::EndOfInput:
-                return {count > 0 ? count : -1, Fault::None};
-            case ScanStatus::Faulted:
-                return {count, scanned.fault};
+            case ScanStatus::NoNumber: return {count, Fault::None};
+            case ScanStatus::EndOfInput: return {count > 0 ? count : -1, Fault::None};
+            case ScanStatus::Faulted: return {count, scanned.fault};
         }
     }
     return {count, Fault::None};

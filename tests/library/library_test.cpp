@@ -78,19 +78,23 @@ const NumberCase kNumberCases[] = {
     {"1.5", NumberStatus::Number, 1.5, 3},
     {"  \t\n-0.25e1 7", NumberStatus::Number, -2.5, 11},
     {"0.1", NumberStatus::Number, 0x1.999999999999ap-4, 3},
-    {"1\r2\r\n", NumberStatus::Number, 12, 4},                 // CRs dropped, LF left
-    {"7e", NumberStatus::Number, 7, 2},                        // an exponent with no digits
+    {"1\r2\r\n", NumberStatus::Number, 12, 4},  // CRs dropped, LF left
+    {"7e", NumberStatus::Number, 7, 2},         // an exponent with no digits
     {".5x", NumberStatus::Number, 0.5, 2},
     {"+INF", NumberStatus::Number, kInf, 4},
     {"-INFINITY", NumberStatus::Number, -kInf, 4},
-    {"INF", NumberStatus::NoNumber, 0, 0},                     // special words need a sign
+    {"INF", NumberStatus::NoNumber, 0, 0},  // special words need a sign
     {"+IN", NumberStatus::NoNumber, 0, 3},
     {"x1", NumberStatus::NoNumber, 0, 0},
     {"  -x", NumberStatus::NoNumber, 0, 3},
     {"", NumberStatus::EndOfInput, 0, 0},
     {" \r\n ", NumberStatus::EndOfInput, 0, 4},
-    {"\x1a" "5", NumberStatus::EndOfInput, 0, 1},             // 0x1A ends the text
-    {"4\x1a" "5", NumberStatus::Number, 4, 2},
+    {"\x1a"
+     "5",
+     NumberStatus::EndOfInput, 0, 1},  // 0x1A ends the text
+    {"4\x1a"
+     "5",
+     NumberStatus::Number, 4, 2},
     {"2e4932", NumberStatus::Overflow, 0, 6},
     {"1.189731495357231764e4932", NumberStatus::Number, kInf, 25},  // within the extended range
     {"1.189731495357231765e4932", NumberStatus::Overflow, 0, 25},   // just beyond it
@@ -139,7 +143,9 @@ const RunCase kRunCases[] = {
     {"0 0 0.4 0.6 0 1", "1\r\n", false, 0},
     {"", "circles: expected 6 numbers, read 0\r\n", true, 2},
     {"1 2 3 x 5 6", "circles: expected 6 numbers, read 3\r\n", true, 2},
-    {"0 0 2 2 0\x1a" "1", "circles: expected 6 numbers, read 5\r\n", true, 2},
+    {"0 0 2 2 0\x1a"
+     "1",
+     "circles: expected 6 numbers, read 5\r\n", true, 2},
     {"+INF 0 1 +INF 0 1", "circles: invalid floating-point operation\r\n", true, 3},
     {"2e4932 0 0 0 0 0", "circles: floating-point overflow\r\n", true, 4},
     {"1e200 0 1 -1e200 0 1", "circles: floating-point overflow\r\n", true, 4},

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "circles/classify.h"
-#include "fpenv/fpenv.h"
 #include "circles/run.h"
+#include "fpenv/fpenv.h"
 #include "reference/reference.h"
 
 namespace circles::reference {
@@ -47,12 +47,9 @@ inline bool same_classification(const circles::Classification& got, const Classi
 inline bool same_outcome(const RunOutcome& got, const Outcome& want) {
     if (!fault_has_program_counterpart(want.fault)) return false;
     switch (want.end) {
-        case Outcome::End::Answer:
-            return got.end == RunEnd::Answer && static_cast<int>(got.relation) == want.relation;
-        case Outcome::End::ShortInput:
-            return got.end == RunEnd::ShortInput && got.numbers_read == want.numbers_read;
-        case Outcome::End::Faulted:
-            return got.end == RunEnd::Faulted && got.fault == program_fault(want.fault);
+        case Outcome::End::Answer: return got.end == RunEnd::Answer && static_cast<int>(got.relation) == want.relation;
+        case Outcome::End::ShortInput: return got.end == RunEnd::ShortInput && got.numbers_read == want.numbers_read;
+        case Outcome::End::Faulted: return got.end == RunEnd::Faulted && got.fault == program_fault(want.fault);
     }
     return false;
 }

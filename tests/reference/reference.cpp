@@ -98,8 +98,8 @@ long double nearest_power_of_ten(int k) {
 }
 
 struct PowerTable {
-    long double small[8];        // 10^0 to 10^7, exact
-    long double by_octets[10];   // 10^(8 x 2^i), nearest
+    long double small[8];       // 10^0 to 10^7, exact
+    long double by_octets[10];  // 10^(8 x 2^i), nearest
 };
 
 const PowerTable& powers() {
@@ -398,9 +398,7 @@ const char* name(Step step) {
 std::string describe(const Outcome& outcome) {
     char text[96];
     switch (outcome.end) {
-        case Outcome::End::Answer:
-            std::snprintf(text, sizeof text, "answer %d", outcome.relation);
-            break;
+        case Outcome::End::Answer: std::snprintf(text, sizeof text, "answer %d", outcome.relation); break;
         case Outcome::End::ShortInput:
             std::snprintf(text, sizeof text, "short input, %d read", outcome.numbers_read);
             break;

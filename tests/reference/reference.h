@@ -85,8 +85,8 @@ Reading read(const unsigned char* bytes, std::size_t size);
 // A whole run from the bytes of standard input.
 struct Outcome {
     enum class End : std::uint8_t { Answer, ShortInput, Faulted } end = End::Answer;
-    int relation = 0;      // Answer
-    int numbers_read = 0;  // ShortInput
+    int relation = 0;           // Answer
+    int numbers_read = 0;       // ShortInput
     Fault fault = Fault::None;  // Faulted
     int faulting_number = 0;    // Faulted while reading: 1 to 6; 0 for the classification
     Step step = Step::None;     // Faulted in the classification
