@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -60,34 +61,39 @@ struct CirclePair {
     Circle second;
 };
 
-// `count` pairs, a quarter aimed at each answer: the first enclosing the
-// second, the second enclosing the first, crossing, apart. Rounding the
-// centres to three places moves a few near the boundaries to another
-// answer, which is as it should be.
+// One pair with three decimal places, aimed at the answer `pick_answer()`
+// gives (0: the first enclosing the second, 1: the second enclosing the
+// first, 2: crossing, 3: apart). It is called after the centre and radii are
+// drawn, so that a caller drawing it at random keeps one order of draws.
+// Rounding the centres to three places moves a few near the boundaries to
+// another answer, which is as it should be.
+template <typename PickAnswer>
+CirclePair aimed_pair(Sequence& random, PickAnswer pick_answer) {
+    const double x1 = three_places(200 * random.unit() - 100);
+    const double y1 = three_places(200 * random.unit() - 100);
+    double r1 = three_places(1 + 49 * random.unit());
+    double r2 = three_places(r1 * (0.1 + 0.8 * random.unit()));
+    double distance = 0;
+    switch (pick_answer()) {
+        case 0: distance = (r1 - r2) * 0.95 * random.unit(); break;
+        case 1:
+            distance = (r1 - r2) * 0.95 * random.unit();
+            std::swap(r1, r2);
+            break;
+        case 2: distance = (r1 - r2) + (2 * r2) * (0.05 + 0.9 * random.unit()); break;
+        default: distance = (r1 + r2) * (1.05 + random.unit()); break;
+    }
+    const double angle = 6.283185307179586 * random.unit();
+    return {{x1, y1, r1},
+            {three_places(x1 + distance * std::cos(angle)), three_places(y1 + distance * std::sin(angle)), r2}};
+}
+
+// `count` pairs, a quarter aimed at each answer, in turn.
 inline std::vector<CirclePair> mixed_circle_pairs(std::size_t count) {
     Sequence random(20240607);
     std::vector<CirclePair> pairs;
     pairs.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const double x1 = three_places(200 * random.unit() - 100);
-        const double y1 = three_places(200 * random.unit() - 100);
-        double r1 = three_places(1 + 49 * random.unit());
-        double r2 = three_places(r1 * (0.1 + 0.8 * random.unit()));
-        double distance = 0;
-        switch (i % 4) {
-            case 0: distance = (r1 - r2) * 0.95 * random.unit(); break;
-            case 1:
-                distance = (r1 - r2) * 0.95 * random.unit();
-                std::swap(r1, r2);
-                break;
-            case 2: distance = (r1 - r2) + (2 * r2) * (0.05 + 0.9 * random.unit()); break;
-            default: distance = (r1 + r2) * (1.05 + random.unit()); break;
-        }
-        const double angle = 6.283185307179586 * random.unit();
-        pairs.push_back(
-            {{x1, y1, r1},
-             {three_places(x1 + distance * std::cos(angle)), three_places(y1 + distance * std::sin(angle)), r2}});
-    }
+    for (std::size_t i = 0; i < count; ++i) pairs.push_back(aimed_pair(random, [i] { return i % 4; }));
     return pairs;
 }
 

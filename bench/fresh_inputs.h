@@ -48,23 +48,7 @@ inline std::int64_t signed_below(Sequence& random, std::int64_t limit) {
 // The shapes of mixed_circle_pairs (three decimal places, each answer a
 // quarter of the time), the answer drawn at random for every pair.
 inline CirclePair typical_pair(Sequence& random) {
-    const double x1 = three_places(200 * random.unit() - 100);
-    const double y1 = three_places(200 * random.unit() - 100);
-    double r1 = three_places(1 + 49 * random.unit());
-    double r2 = three_places(r1 * (0.1 + 0.8 * random.unit()));
-    double distance = 0;
-    switch (random.next() % 4) {
-        case 0: distance = (r1 - r2) * 0.95 * random.unit(); break;
-        case 1:
-            distance = (r1 - r2) * 0.95 * random.unit();
-            std::swap(r1, r2);
-            break;
-        case 2: distance = (r1 - r2) + (2 * r2) * (0.05 + 0.9 * random.unit()); break;
-        default: distance = (r1 + r2) * (1.05 + random.unit()); break;
-    }
-    const double angle = 6.283185307179586 * random.unit();
-    return {{x1, y1, r1},
-            {three_places(x1 + distance * std::cos(angle)), three_places(y1 + distance * std::sin(angle)), r2}};
+    return aimed_pair(random, [&random] { return random.next() % 4; });
 }
 
 inline CirclePair spread_pair(Sequence& random) {
