@@ -9,7 +9,10 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "circles/classify.h"
 
 namespace circles::testing {
 
@@ -96,6 +99,36 @@ inline double table_value(const std::string& text) {
         magnitude = std::strtod(word.c_str(), nullptr);  // exact; subnormals too
     }
     return negative ? -magnitude : magnitude;
+}
+
+// A row of the circles table, "x1 y1 r1 x2 y2 r2 => outcome": the outcome
+// is an answer, or a fault and its step. `value_count` is how many values
+// the row gave; the circles hold them only when it gave six.
+struct CircleCase {
+    int line = 0;
+    std::string text;
+    int value_count = 0;
+    Circle first;
+    Circle second;
+    std::vector<std::string> outcome;
+};
+
+// The rows that reach the classification: a fault of the reader ("overflow
+// reading") never does.
+inline std::vector<CircleCase> circle_cases(std::string_view table) {
+    std::vector<CircleCase> cases;
+    for (const CaseLine& c : case_lines(table)) {
+        std::vector<std::string> outcome = words(c.right);
+        if (outcome.size() == 2 && outcome[1] == "reading") continue;
+        const std::vector<std::string> v = words(c.left);
+        CircleCase row{c.line, c.left, static_cast<int>(v.size()), {}, {}, std::move(outcome)};
+        if (v.size() == 6) {
+            row.first = {table_value(v[0]), table_value(v[1]), table_value(v[2])};
+            row.second = {table_value(v[3]), table_value(v[4]), table_value(v[5])};
+        }
+        cases.push_back(std::move(row));
+    }
+    return cases;
 }
 
 }  // namespace circles::testing

@@ -9,9 +9,7 @@
 namespace circles {
 namespace {
 
-using testing::case_lines;
-using testing::table_value;
-using testing::words;
+using testing::circle_cases;
 
 constexpr const char* kCircleCases =
 #include "cases_circles.inc"
@@ -29,15 +27,11 @@ ClassifyStep step_named(const std::string& name) {
 
 TEST(Classify, CaseTable) {
     int checked = 0;
-    for (const auto& c : case_lines(kCircleCases)) {
-        const auto outcome = words(c.right);
-        if (outcome.size() == 2 && outcome[1] == "reading") continue;  // faults of the reader
-        const auto v = words(c.left);
-        ASSERT_EQ(v.size(), 6u) << "line " << c.line;
-        const Circle first{table_value(v[0]), table_value(v[1]), table_value(v[2])};
-        const Circle second{table_value(v[3]), table_value(v[4]), table_value(v[5])};
-        const Classification got = classify_circles(first, second);
-        SCOPED_TRACE("line " + std::to_string(c.line) + ": " + c.left);
+    for (const auto& c : circle_cases(kCircleCases)) {
+        ASSERT_EQ(c.value_count, 6) << "line " << c.line;
+        const Classification got = classify_circles(c.first, c.second);
+        SCOPED_TRACE("line " + std::to_string(c.line) + ": " + c.text);
+        const auto& outcome = c.outcome;
         if (outcome.size() == 2) {
             EXPECT_EQ(got.fault, outcome[0] == "invalid" ? Fault::InvalidOperation : Fault::Overflow);
             EXPECT_EQ(got.fault_step, step_named(outcome[1]));

@@ -22,9 +22,8 @@ namespace {
 
 using testing::bits_of;
 using testing::case_lines;
-using testing::table_value;
+using testing::circle_cases;
 using testing::unescape;
-using testing::words;
 using Random = std::mt19937_64;
 
 constexpr const char* kCircleCases =
@@ -70,14 +69,10 @@ void expect_same_classification(const Circle& first, const Circle& second) {
 
 TEST(TraceClassification, CaseTable) {
     int checked = 0;
-    for (const auto& c : case_lines(kCircleCases)) {
-        const auto outcome = words(c.right);
-        if (outcome.size() == 2 && outcome[1] == "reading") continue;  // faults of the reader
-        const auto v = words(c.left);
-        ASSERT_EQ(v.size(), 6u) << "line " << c.line;
-        SCOPED_TRACE("line " + std::to_string(c.line) + ": " + c.left);
-        expect_same_classification({table_value(v[0]), table_value(v[1]), table_value(v[2])},
-                                   {table_value(v[3]), table_value(v[4]), table_value(v[5])});
+    for (const auto& c : circle_cases(kCircleCases)) {
+        ASSERT_EQ(c.value_count, 6) << "line " << c.line;
+        SCOPED_TRACE("line " + std::to_string(c.line) + ": " + c.text);
+        expect_same_classification(c.first, c.second);
         ++checked;
     }
     EXPECT_GT(checked, 0);
