@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "classify/filter.h"
+#include "classify/general_evaluation.h"
 #include "classify/paths.h"
 #include "extended/binary64.h"
 #include "extended/operations.h"
@@ -11,18 +12,6 @@
 namespace circles {
 
 namespace {
-
-Extended wide(double value) { return op::from_binary64(value); }
-
-Extended square(Extended value, FpFlags& flags) { return op::mul(value, value, flags); }
-
-// The two roundings in a row, first to extended (the operation), then to
-// binary64, decide the radius terms: a single rounding could land elsewhere.
-double round_to_binary64(Extended rounded_to_extended, FpFlags& flags) {
-    return op::to_binary64(rounded_to_extended, Rounding::NearestEven, flags);
-}
-
-Classification faulted(FpFlags flags, ClassifyStep step) { return {CircleRelation::Apart, fault_of(flags), step}; }
 
 // dr > 0 encloses the second circle, otherwise the first is enclosed.
 Classification enclosure(bool dr_positive) {
@@ -65,32 +54,24 @@ Classification classify_ordinary(const Circle& first, const Circle& second) {
     return {compare(square(sr), distance2) == Ordering::Greater ? CircleRelation::Crossing : CircleRelation::Apart};
 }
 
+namespace {
+
+// The classifier watches no step.
+struct Unobserved {
+    Extended extended(EvaluationStep, Extended value, FpFlags) { return value; }
+    double binary64(EvaluationStep, double value, FpFlags) { return value; }
+    Ordering comparison(EvaluationStep, Ordering ordering, FpFlags) { return ordering; }
+};
+
+}  // namespace
+
 // Only the squared distance D, the radius difference dr and the radius sum
 // sr are ever held as binary64. Near tangency the direction in which D was
 // rounded decides: |dr| or sr equal to the distance gives P or S equal to the
 // extended sum of squares, which then lies on one side of D.
 Classification classify_general(const Circle& first, const Circle& second) {
-    FpFlags flags;
-    const Extended dx = op::sub(wide(first.x), wide(second.x), flags);
-    const Extended dy = op::sub(wide(first.y), wide(second.y), flags);
-    if (fault_of(flags) != Fault::None) return faulted(flags, ClassifyStep::CentreDifference);
-
-    const Extended s = op::add(square(dx, flags), square(dy, flags), flags);
-    const double distance2 = round_to_binary64(s, flags);
-    if (fault_of(flags) != Fault::None) return faulted(flags, ClassifyStep::DistanceRounding);
-
-    const double dr = round_to_binary64(op::sub(wide(first.r), wide(second.r), flags), flags);
-    if (fault_of(flags) != Fault::None) return faulted(flags, ClassifyStep::RadiusDifference);
-
-    const Ordering containment = op::compare_binary64(square(wide(dr), flags), distance2, flags);
-    if (fault_of(flags) != Fault::None) return faulted(flags, ClassifyStep::Containment);
-    if (containment != Ordering::Less) return enclosure(dr > 0);
-
-    const double sr = round_to_binary64(op::add(wide(first.r), wide(second.r), flags), flags);
-    if (fault_of(flags) != Fault::None) return faulted(flags, ClassifyStep::RadiusSum);
-
-    const Ordering crossing = op::compare_binary64(square(wide(sr), flags), distance2, flags);
-    return {crossing == Ordering::Greater ? CircleRelation::Crossing : CircleRelation::Apart};
+    Unobserved none;
+    return evaluate_general(first, second, none);
 }
 
 bool is_ordinary_pair(const Circle& first, const Circle& second) {
