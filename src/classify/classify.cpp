@@ -58,9 +58,9 @@ namespace {
 
 // The classifier watches no step.
 struct Unobserved {
-    Extended extended(EvaluationStep, Extended value, FpFlags) { return value; }
-    double binary64(EvaluationStep, double value, FpFlags) { return value; }
-    Ordering comparison(EvaluationStep, Ordering ordering, FpFlags) { return ordering; }
+    static Extended extended(EvaluationStep, Extended value, FpFlags) { return value; }
+    static double binary64(EvaluationStep, double value, FpFlags) { return value; }
+    static Ordering comparison(EvaluationStep, Ordering ordering, FpFlags) { return ordering; }
 };
 
 }  // namespace
