@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "reader/decimal.h"
 #include "reader/read_circles.h"
 
@@ -41,6 +43,15 @@ int take_at_stop(NumberCursor& cursor) {
     return byte;
 }
 
+// take_at_stop for a loop that keeps the position in locals.
+inline int take_at_stop_from(NumberCursor& cursor, std::size_t& next, std::size_t& stop) {
+    cursor.next = next;
+    const int byte = take_at_stop(cursor);
+    next = cursor.next;
+    stop = cursor.stop;
+    return byte;
+}
+
 inline int take(NumberCursor& cursor) {
     if (cursor.next != cursor.stop) return cursor.input.bytes[cursor.next++];
     return take_at_stop(cursor);
@@ -67,33 +78,51 @@ ScanStatus scan_special_word(NumberCursor& cursor, int first, DecimalText& text)
     return ScanStatus::Number;
 }
 
-// Leading zeros only move the point; every later digit is significant, and
-// only the first 19 are kept.
-void add_digit(DecimalText& text, int digit, bool after_point) {
-    if (digit == 0 && text.digit_count == 0) {
-        if (after_point) --text.point_pos;
-        return;
-    }
-    if (++text.digit_count <= kMaxSignificantDigits) {
-        text.digits = text.digits * 10 + static_cast<unsigned>(digit);
-    }
-}
-
-// Digits with at most one point; returns the byte that ended them.
-int scan_mantissa(NumberCursor& cursor, int byte, DecimalText& text, bool& any_digit) {
+// The mantissa as it is scanned. Leading zeros only move the point; every
+// later digit is significant, and only the first 19 are kept.
+struct Mantissa {
+    std::uint64_t digits = 0;
+    int count = 0;
+    int point_pos = 0;
     bool after_point = false;
-    for (;; byte = take(cursor)) {
+    bool any_digit = false;
+
+    void add_digit(int digit) {
+        any_digit = true;
+        if (digit == 0 && count == 0) {
+            if (after_point) --point_pos;
+            return;
+        }
+        if (++count <= kMaxSignificantDigits) digits = digits * 10 + static_cast<unsigned>(digit);
+    }
+};
+
+// Digits with at most one point; returns the byte that ended them. The
+// mantissa and the position stay in locals, so the loop over prepared bytes
+// runs in registers; only a chunk boundary or the limit goes through the
+// cursor.
+int scan_mantissa(NumberCursor& cursor, int byte, DecimalText& text, bool& any_digit) {
+    Mantissa mantissa;
+    const unsigned char* const bytes = cursor.input.bytes;
+    std::size_t next = cursor.next;
+    std::size_t stop = cursor.stop;
+    for (;;) {
         if (is_digit(byte)) {
-            any_digit = true;
-            add_digit(text, byte - '0', after_point);
-        } else if (byte == '.' && !after_point) {
-            after_point = true;
-            text.point_pos = text.digit_count;
+            mantissa.add_digit(byte - '0');
+        } else if (byte == '.' && !mantissa.after_point) {
+            mantissa.after_point = true;
+            mantissa.point_pos = mantissa.count;
         } else {
             break;
         }
+        byte = next != stop ? bytes[next++] : take_at_stop_from(cursor, next, stop);
     }
-    if (!after_point) text.point_pos = text.digit_count;
+    cursor.next = next;
+    if (!mantissa.after_point) mantissa.point_pos = mantissa.count;
+    text.digits = mantissa.digits;
+    text.digit_count = mantissa.count;
+    text.point_pos = mantissa.point_pos;
+    any_digit = mantissa.any_digit;
     return byte;
 }
 
