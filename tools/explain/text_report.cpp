@@ -179,7 +179,8 @@ std::string text_report(const Explanation& e) {
             out += "  fault: " + e.verdict.fault + " at the " + e.verdict.fault_step + "\n";
         }
     }
-    out += "\n" + verdict_lines(e.verdict);
+    out += '\n';
+    out += verdict_lines(e.verdict);
     // Columns are padded for what follows them; nothing follows at a line's end.
     std::string trimmed;
     for (const char c : out) {
