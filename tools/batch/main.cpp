@@ -1,6 +1,5 @@
 // circles-batch: one run of circles per input line, one answer line out per
 // input line, for test harnesses and pipelines.
-#include <exception>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "answer_lines.h"
 #include "console/console.h"
 #include "console/streams.h"
+#include "console/tool_main.h"
 
 namespace {
 
@@ -145,16 +145,5 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     console_start();
-    // Only the command line and the messages allocate; running out of
-    // memory there is reported, never an abort.
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& error) {
-        const std::string line = std::string("circles-batch: ") + error.what() + "\n";
-        console_write_error(line.data(), line.size());
-    } catch (...) {
-        constexpr char kLine[] = "circles-batch: unexpected failure\n";
-        console_write_error(kLine, sizeof kLine - 1);
-    }
-    return kUsageOrInputError;
+    return run_tool_guarded("circles-batch", kUsageOrInputError, [argc, argv] { return run(argc, argv); });
 }

@@ -2,7 +2,6 @@
 // then every step of its reading and evaluation, the exact answers beside
 // the program's, and the roundings that decided.
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 
 #include "circles/explain.h"
 #include "console/console.h"
+#include "console/tool_main.h"
 #include "explanation.h"
 #include "reports.h"
 
@@ -109,16 +109,7 @@ int run_tool(int argc, char** argv) {
 
 }  // namespace
 
-// Running out of memory is the one failure left once the options are read.
 int main(int argc, char** argv) {
     console_start();
-    try {
-        return run_tool(argc, argv);
-    } catch (const std::exception& error) {
-        const std::string line = std::string("circles-explain: ") + error.what() + "\n";
-        console_write_error(line.data(), line.size());
-    } catch (...) {
-        console_write_error("circles-explain: failed\n", 24);
-    }
-    return kFailureStatus;
+    return run_tool_guarded("circles-explain", kFailureStatus, [argc, argv] { return run_tool(argc, argv); });
 }
