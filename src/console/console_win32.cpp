@@ -2,15 +2,8 @@
 // the C runtime's streams: those translate LF to CR LF and stop at 0x1A in
 // text mode, and the program's bytes must leave and arrive exactly as they
 // are on every platform.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include "console/console.h"
+#include "console/win32.h"
 
 namespace circles {
 
@@ -19,8 +12,6 @@ namespace {
 // One ReadFile call asks for at most this much: a console handle refuses
 // very large requests, and the count must fit the signed result.
 constexpr DWORD kLargestRead = 16384;
-
-bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 long read_standard_input(void*, unsigned char* into, std::size_t capacity) {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);

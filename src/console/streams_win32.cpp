@@ -1,16 +1,9 @@
 // Named inputs and checked output on Win32, with the kernel's handle calls
 // only (see console_win32.cpp for why not the C runtime's streams).
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstdio>
 
 #include "console/streams.h"
+#include "console/win32.h"
 
 namespace circles {
 
@@ -21,8 +14,6 @@ namespace {
 constexpr DWORD kLargestTransfer = 65536;
 
 HANDLE handle_of(const InputFile& file) { return reinterpret_cast<HANDLE>(file.handle); }
-
-bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 // Only a disk file always has its bytes at hand.
 bool can_wait(HANDLE handle) { return ::GetFileType(handle) != FILE_TYPE_DISK; }
