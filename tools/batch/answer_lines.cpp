@@ -36,6 +36,25 @@ bool refill(BatchInput& input, BatchOutput& output) {
     return true;
 }
 
+// Passes over at most `limit` of the block's bytes that belong to the
+// line, and over its LF if that comes first (the line has then ended);
+// returns how many line bytes were passed, the LF not counted.
+std::size_t pass_line_bytes(Line& line, std::size_t limit) {
+    BatchInput& input = *line.input;
+    const unsigned char* const start = input.bytes + input.next;
+    const std::size_t available = input.end - input.next;
+    const std::size_t count = available < limit ? available : limit;
+    const void* const line_feed = std::memchr(start, kLineFeed, count);
+    if (line_feed == nullptr) {
+        input.next += count;
+        return count;
+    }
+    const auto length = static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - start);
+    input.next += length + 1;
+    line.ended = true;
+    return length;
+}
+
 // The ByteSource of a line: the bytes up to its LF, then the end.
 long read_line(void* context, unsigned char* into, std::size_t capacity) {
     Line& line = *static_cast<Line*>(context);
@@ -46,15 +65,8 @@ long read_line(void* context, unsigned char* into, std::size_t capacity) {
         return 0;
     }
     const unsigned char* const start = input.bytes + input.next;
-    std::size_t count = input.end - input.next;
-    if (count > capacity) count = capacity;
-    const void* const line_feed = std::memchr(start, kLineFeed, count);
-    if (line_feed) {
-        count = static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - start);
-        line.ended = true;
-    }
+    const std::size_t count = pass_line_bytes(line, capacity);
     std::memcpy(into, start, count);
-    input.next += count + (line_feed ? 1 : 0);
     return static_cast<long>(count);
 }
 
@@ -64,14 +76,7 @@ void skip_rest_of_line(Line& line) {
     BatchInput& input = *line.input;
     while (!line.ended) {
         if (input.next == input.end && !refill(input, *line.output)) return;
-        const unsigned char* const start = input.bytes + input.next;
-        const void* const line_feed = std::memchr(start, kLineFeed, input.end - input.next);
-        if (line_feed) {
-            input.next += static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - start) + 1;
-            line.ended = true;
-        } else {
-            input.next = input.end;
-        }
+        pass_line_bytes(line, input.end - input.next);
     }
 }
 
