@@ -313,6 +313,9 @@ struct Outcome {
     BlockSums blocks[kBlocks];
 };
 
+// Runs are spread over the blocks in order, this many to a block.
+constexpr int runs_per_block(int runs) { return (runs + kBlocks - 1) / kBlocks; }
+
 constexpr int kReadingRuns = 100000;
 constexpr int kClassifyingPairs = 1000000;
 
@@ -322,7 +325,7 @@ Outcome reading_outcome(std::uint64_t seed, int runs) {
     Generator random{seed};
     Digest digest;
     Outcome outcome;
-    const int per_block = (runs + kBlocks - 1) / kBlocks;
+    const int in_block = runs_per_block(runs);
     for (int i = 0; i < runs; ++i) {
         const ReadingRun run = reading_run(random);
         Digest words;
@@ -330,7 +333,7 @@ Outcome reading_outcome(std::uint64_t seed, int runs) {
             digest.add(word);
             words.add(word);
         }
-        outcome.blocks[i / per_block].add(static_cast<std::uint64_t>(i % per_block), words.value);
+        outcome.blocks[i / in_block].add(static_cast<std::uint64_t>(i % in_block), words.value);
     }
     outcome.digest = digest.value;
     return outcome;
@@ -351,14 +354,14 @@ Outcome classifying_outcome(std::uint64_t seed, int pairs) {
     Generator random{seed};
     Digest digest;
     Outcome outcome;
-    const int per_block = (pairs + kBlocks - 1) / kBlocks;
+    const int in_block = runs_per_block(pairs);
     for (int i = 0; i < pairs; ++i) {
         Circle first, second;
         circle_pair(random, first, second);
         const Classification result = classify_circles(first, second);
         if constexpr (reference::kReferenceAvailable) expect_reference_classification(first, second, result);
         digest.add(classification_word(result));
-        outcome.blocks[i / per_block].add(static_cast<std::uint64_t>(i % per_block), classification_word(result));
+        outcome.blocks[i / in_block].add(static_cast<std::uint64_t>(i % in_block), classification_word(result));
     }
     outcome.digest = digest.value;
     return outcome;
@@ -418,25 +421,26 @@ TEST(PlatformDigest, BlockSumsNameTheChangedInput) {
     EXPECT_EQ(first_difference(got, recorded, kPerBlock).index, -1);
 }
 
+// Fails unless this target's outcome has the recorded digest, naming the
+// first input that differs, as `input_text` shows it.
+void expect_recorded(const Outcome& got, const Recorded& recorded, int runs, const char* what,
+                     std::string (*input_text)(std::uint64_t, long long)) {
+    if (got.digest == recorded.digest) return;
+    const Difference difference = first_difference(got.blocks, recorded, runs_per_block(runs));
+    ADD_FAILURE() << "this target " << what << " differently from x86-64 Linux; "
+                  << difference_text(difference, difference.index < 0 ? "" : input_text(kSeed, difference.index));
+}
+
 TEST(PlatformDigest, ReadingAndWholeRunsMatchTheRecordedResults) {
     const Outcome got = reading_outcome(kSeed, kReadingRuns);
     print_recorded("kRecordedReading", got);
-    if (got.digest == kRecordedReading.digest) return;
-    const Difference difference =
-        first_difference(got.blocks, kRecordedReading, (kReadingRuns + kBlocks - 1) / kBlocks);
-    ADD_FAILURE() << "this target reads or answers some input differently from x86-64 Linux; "
-                  << difference_text(difference, difference.index < 0 ? "" : reading_input(kSeed, difference.index));
+    expect_recorded(got, kRecordedReading, kReadingRuns, "reads or answers some input", reading_input);
 }
 
 TEST(PlatformDigest, ClassificationsMatchTheRecordedResults) {
     const Outcome got = classifying_outcome(kSeed, kClassifyingPairs);
     print_recorded("kRecordedClassifying", got);
-    if (got.digest == kRecordedClassifying.digest) return;
-    const Difference difference =
-        first_difference(got.blocks, kRecordedClassifying, (kClassifyingPairs + kBlocks - 1) / kBlocks);
-    ADD_FAILURE() << "this target classifies some circles differently from x86-64 Linux; "
-                  << difference_text(difference,
-                                     difference.index < 0 ? "" : classifying_input(kSeed, difference.index));
+    expect_recorded(got, kRecordedClassifying, kClassifyingPairs, "classifies some circles", classifying_input);
 }
 
 }  // namespace
