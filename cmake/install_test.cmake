@@ -10,10 +10,15 @@ function(circles_add_install_test tools absent)
   else()
     set(shared OFF)
   endif()
+  # Why a build has no man pages decides whether their absence is a fault.
   if(CIRCLES_MAN_PAGE_FILES)
     set(man_pages ON)
-  else()
+  elseif(WIN32)
+    set(man_pages windows)
+  elseif(CIRCLES_MAN_PAGES STREQUAL "OFF")
     set(man_pages OFF)
+  else()
+    set(man_pages no-scdoc)
   endif()
   add_test(NAME install_and_consume
     COMMAND ${CIRCLES_BASH} ${PROJECT_SOURCE_DIR}/tests/install/check-install
@@ -27,4 +32,5 @@ function(circles_add_install_test tools absent)
             --toolchain "${CMAKE_TOOLCHAIN_FILE}"
             --emulator "${CMAKE_CROSSCOMPILING_EMULATOR}"
             --generator ${CMAKE_GENERATOR})
+  set_tests_properties(install_and_consume PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()

@@ -57,6 +57,24 @@ class Counts:
         self.skipped += 1
         print(f"SKIP {where}: {why}")
 
+    def missing(self, where, package):
+        """A check whose tool is not installed: a failure that names the
+        package, or a skip where the run allows skips."""
+        if skips_allowed():
+            self.skip(where, f"needs the Debian package {package}")
+        else:
+            self.failed += 1
+            print(f"FAIL {where}: needs the Debian package {package} (scripts/setup installs it; "
+                  f"{ALLOW_SKIPS}=1 skips instead)")
+
+
+ALLOW_SKIPS = "CIRCLES_ALLOW_SKIPS"
+SKIPPED_STATUS = 77  # CTest reports the test as skipped (SKIP_RETURN_CODE)
+
+
+def skips_allowed():
+    return os.environ.get(ALLOW_SKIPS, "") not in ("", "0")
+
 
 class Programs:
     def __init__(self, emulator, batch, single):
@@ -313,24 +331,23 @@ def interactive_cases(programs, counts):
 # ---- GNU parallel -----------------------------------------------------------
 
 def parallel_cases(programs, counts, seed, scratch):
-    where = "parallel: --pipe --keep-order, 4 jobs over 100,000 lines"
-    if not programs.native:
-        counts.skip(where, "cross build: GNU parallel runs native programs only")
-        return
+    # Under an emulator each block starts the emulator, so fewer lines.
+    count = 100000 if programs.native else 10000
+    where = f"parallel: --pipe --keep-order, 4 jobs over {count:,} lines"
     parallel = shutil.which("parallel")
     if not parallel:
-        counts.skip(where, "GNU parallel is not installed (Debian package parallel)")
+        counts.missing(where, "parallel")
         return
     rng = random.Random(seed)
     path = os.path.join(scratch, "lines.txt")
     with open(path, "wb") as f:
-        for i in range(100000):
+        for i in range(count):
             words = GENERATORS[i % len(GENERATORS)](rng)
             f.write(" ".join(words[:6 if i % 10 else rng.randrange(7)]).encode() + b"\n")
     with open(path, "rb") as f:
         one = subprocess.run(programs.batch, stdin=f, capture_output=True, timeout=600)
     counts.compare("parallel: one batch run", (one.returncode, one.stderr, one.stdout.count(b"\n")),
-                   (0, b"", 100000))
+                   (0, b"", count))
     with open(path, "rb") as f:
         split = subprocess.run([parallel, "--will-cite", "--pipe", "--keep-order", "--jobs", "4",
                                 "--block", "64k"] + programs.batch,
@@ -366,7 +383,9 @@ def main():
         parallel_cases(programs, counts, options.seed, scratch)
     print(f"circles-batch end-to-end: {counts.passed} checked and passed, {counts.failed} failed, "
           f"{counts.skipped} skipped ({time.monotonic() - started:.1f} s)")
-    return 1 if counts.failed else 0
+    if counts.failed:
+        return 1
+    return SKIPPED_STATUS if counts.skipped else 0
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 # running the installed programs as a user would. Sourced, not run.
 #
 # Every check is counted as checked, skipped or failed, apart; a script ends
-# with `finish`, which fails when anything failed or nothing was checked.
+# with `finish`, which fails when anything failed or nothing was checked, and
+# exits 77 (CTest's skipped) when something was skipped.
 
 checked=0
 skipped=0
@@ -12,6 +13,15 @@ failed=0
 pass() { checked=$((checked + 1)); }
 skip() { skipped=$((skipped + 1)); echo "SKIP $*"; }
 fail() { checked=$((checked + 1)); failed=$((failed + 1)); echo "FAIL $*"; }
+# missing PACKAGE DESCRIPTION: the check needs a tool that is not installed.
+# A failure naming the package, or a skip where CIRCLES_ALLOW_SKIPS is set.
+missing() {
+    if [[ ${CIRCLES_ALLOW_SKIPS:-0} != 0 ]]; then
+        skip "$2: needs the Debian package $1"
+    else
+        fail "$2: needs the Debian package $1 (scripts/setup installs it; CIRCLES_ALLOW_SKIPS=1 skips instead)"
+    fi
+}
 # expect DESCRIPTION COMMAND...: the command's success is the check.
 expect() {
     local what=$1
@@ -21,7 +31,8 @@ expect() {
 
 finish() {  # name
     echo "$1: $checked checked, $skipped skipped, $failed failed"
-    [[ $failed -eq 0 && $checked -gt 0 ]]
+    [[ $failed -eq 0 && $checked -gt 0 ]] || return 1
+    [[ $skipped -eq 0 ]] || return 77
 }
 
 # run_case DESCRIPTION STDIN WANT_STDOUT WANT_STATUS PROGRAM [ARGS...]
@@ -105,7 +116,7 @@ check_man_pages() {
             continue
         fi
         if ! command -v groff >/dev/null; then
-            skip "groff not found: $page.1 not rendered"
+            missing groff-base "$page.1 rendered by groff"
             continue
         fi
         if [[ $extension == .gz ]]; then
