@@ -5,6 +5,9 @@
  *   spawn_runs time RUNS INPUT PROGRAM...   wall time, programs alternated
  *   spawn_runs rss  RUNS INPUT PROGRAM...   peak resident memory (VmHWM)
  *
+ * A PROGRAM is a path, followed by its arguments if it has any, all in one
+ * word separated by spaces ("/usr/bin/wc -l").
+ *
  * Output, one line per program: its path, then figures separated by tabs.
  * time: median mean min p10 p90 (nanoseconds per run)
  * rss:  the largest VmHWM over the runs, in KiB
@@ -37,7 +40,17 @@
 
 extern char** environ;
 
-enum { kMaxPrograms = 8 };
+enum { kMaxPrograms = 8, kMaxWords = 8 };
+
+/* The program's words as an argv, in `words` (kMaxWords + 1 entries); the
+ * words point into `copy`, which must outlive them. */
+static char** split_words(const char* program, char* copy, size_t capacity, char** words) {
+    snprintf(copy, capacity, "%s", program);
+    int count = 0;
+    for (char* word = strtok(copy, " "); word && count < kMaxWords; word = strtok(NULL, " ")) words[count++] = word;
+    words[count] = NULL;
+    return words;
+}
 
 static long long now_ns(void) {
     struct timespec t;
@@ -63,11 +76,13 @@ static int timed_run(const char* program, const char* input, long long* elapsed)
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {(char*)program, NULL};
+    char copy[4096];
+    char* argv[kMaxWords + 1];
+    split_words(program, copy, sizeof copy, argv);
     pid_t pid;
     int status = 0;
     const long long start = now_ns();
-    const int error = posix_spawn(&pid, program, &actions, NULL, argv, environ);
+    const int error = posix_spawn(&pid, argv[0], &actions, NULL, argv, environ);
     if (error != 0) {
         errno = error;
         fail(program);
@@ -115,8 +130,9 @@ static int traced_run(const char* program, const char* input, long* peak_kib) {
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
         if (ptrace(PTRACE_TRACEME, 0, NULL, NULL) != 0) _exit(126);
-        char* argv[] = {(char*)program, NULL};
-        execv(program, argv);
+        char copy[4096];
+        char* argv[kMaxWords + 1];
+        execv(split_words(program, copy, sizeof copy, argv)[0], argv);
         _exit(127);
     }
     int status = 0;
