@@ -57,7 +57,8 @@ bool holds_line_feed(const unsigned char* bytes, std::size_t size) {
 // it to the start of its own block before reading on.
 class ThreadedLines {
 public:
-    ThreadedLines(BatchInput& input, const BatchOutput& output) : input_(input), crlf_(output.crlf), writer_(output.sink) {}
+    ThreadedLines(BatchInput& input, const BatchOutput& output)
+        : input_(input), crlf_(output.crlf), writer_(output.sink) {}
 
     void work(Worker& worker) {
         while (const std::optional<Job> job = next_job(worker)) {
@@ -172,6 +173,7 @@ Worker make_worker(std::size_t block_size) {
 void answer_lines_on_threads(BatchInput& input, BatchOutput& output, int jobs, std::size_t block_size) {
     if (!flush_output(output)) return;
     std::vector<Worker> workers;
+    workers.reserve(static_cast<std::size_t>(jobs));
     for (int i = 0; i < jobs; ++i) workers.push_back(make_worker(block_size));
     ThreadedLines lines(input, output);
     std::vector<std::thread> threads;
