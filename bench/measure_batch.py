@@ -11,7 +11,9 @@ prints the tables (called by bench/run-benchmarks after the build).
 Speed: each program reads a file of 1,000,000 seeded lines
 (bench/generate_lines.py) from standard input and writes to /dev/null; all
 are run alternately (bench/spawn_runs.c) and the best of REPETITIONS runs
-counts. Fresh lines of three kinds (typical, long digit strings, exponent
+counts; so does the least processor time (user and system, all threads),
+which tells what the threads cost when the machine is too busy for the wall
+time to show their gain. Fresh lines of three kinds (typical, long digit strings, exponent
 notation), and 1000 typical lines replayed 1000 times, which a branch
 predictor can learn. Peak resident memory (VmHWM at exit) for 1 MiB and
 1 GiB of typical lines and for one line of 1 GiB (--skip-gib leaves out the
@@ -112,19 +114,19 @@ def check_lines(programs, path):
             sys.exit("%s wrote %d lines for %d" % (program, out.count(b"\n"), LINES))
 
 
-def speed_rows(speed, sizes, programs, names, batch_one, batch_all):
+def speed_rows(speed, processor, sizes, programs, names, batch_one, batch_all):
     rows = []
     for label in speed:
         for program in programs:
             seconds = LINES / speed[label][program]
             rows.append((label, names[program], "%.2f M" % (speed[label][program] / 1e6),
-                         "%.0f" % (sizes[label] / seconds / 1e6),
+                         "%.0f" % (sizes[label] / seconds / 1e6), "%.0f" % (processor[label][program] * 1e3),
                          "%.2fx" % (speed[label][batch_one] / speed[label][program]),
                          "%.2fx" % (speed[label][batch_all] / speed[label][program])))
     return rows
 
 
-def target_rows(speed, names, batch_one, batch_all, fgets, fast, cores):
+def target_rows(speed, processor, names, batch_one, batch_all, fgets, fast, cores):
     rows = []
     for label, program, peer, target in (("typical", batch_one, fast, 1.0), ("typical", batch_one, fgets, 2.5),
                                          ("long", batch_one, fast, 0.8), ("exponent", batch_one, fast, 0.8),
@@ -133,6 +135,9 @@ def target_rows(speed, names, batch_one, batch_all, fgets, fast, cores):
         ratio = speed[label][program] / speed[label][peer]
         rows.append(("%s / %s, %s lines" % (names[program], names[peer], label), "%.2fx" % ratio,
                      ">= %.1fx" % target, "yes" if ratio >= target else "NO"))
+    added = processor["typical"][batch_all] / processor["typical"][batch_one]
+    rows.append(("processor time, %s / %s, typical lines" % (names[batch_all], names[batch_one]), "%.2fx" % added,
+                 "-", "-"))
     return rows
 
 
@@ -172,11 +177,13 @@ def main():
         paths = write_inputs(scratch, args.seed)
         check_lines(programs[:-1], paths["typical"])
         speed = {}
+        processor = {}
         sizes = {}
         for label in KINDS + ("replayed",):
             print("lines per second, %s lines, best of %d ..." % (label, args.repetitions), file=sys.stderr)
             timing = spawn_runs(spawner, "time", args.repetitions, paths[label], programs)
             speed[label] = {p: LINES / (timing[p][2] / 1e9) for p in programs}  # the minimum
+            processor[label] = {p: timing[p][5] / 1e9 for p in programs}
             sizes[label] = os.path.getsize(paths[label])
 
         print("peak resident memory ...", file=sys.stderr)
@@ -209,11 +216,11 @@ def main():
             out.write(b"".join(f.readline() for _ in range(100000)))
         per_line = {p: instructions_per_line(p, sample, 100000) for p in (batch_one, fgets, fast)}
 
-    print_table(("lines", "program", "lines/s", "MB/s", "--jobs 1 / it", "--jobs %d / it" % cores),
-                speed_rows(speed, sizes, programs, names, batch_one, batch_all))
+    print_table(("lines", "program", "lines/s", "MB/s", "processor ms", "--jobs 1 / it", "--jobs %d / it" % cores),
+                speed_rows(speed, processor, sizes, programs, names, batch_one, batch_all))
     print()
     print_table(("target", "measured", "target", "met"),
-                target_rows(speed, names, batch_one, batch_all, fgets, fast, cores) +
+                target_rows(speed, processor, names, batch_one, batch_all, fgets, fast, cores) +
                 memory_rows(memory, names, batch_one, batch_all, cores))
     print()
     print("peak resident memory of the peers: " + "; ".join(

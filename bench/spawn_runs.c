@@ -9,7 +9,8 @@
  * word separated by spaces ("/usr/bin/wc -l").
  *
  * Output, one line per program: its path, then figures separated by tabs.
- * time: median mean min p10 p90 (nanoseconds per run)
+ * time: median mean min p10 p90 of the wall time, and the least processor
+ *       time (user and system, all threads), nanoseconds per run
  * rss:  the largest VmHWM over the runs, in KiB
  *
  * The programs are alternated run by run, and the order of each round is
@@ -70,7 +71,12 @@ static int status_code(int status) {
     return -1;
 }
 
-static int timed_run(const char* program, const char* input, long long* elapsed) {
+static long long processor_ns(const struct rusage* usage) {
+    return ((long long)usage->ru_utime.tv_sec + usage->ru_stime.tv_sec) * 1000000000LL +
+           ((long long)usage->ru_utime.tv_usec + usage->ru_stime.tv_usec) * 1000LL;
+}
+
+static int timed_run(const char* program, const char* input, long long* elapsed, long long* processor) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
@@ -87,10 +93,12 @@ static int timed_run(const char* program, const char* input, long long* elapsed)
         errno = error;
         fail(program);
     }
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) fail("waitpid");
+    struct rusage usage;
+    while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) fail("wait4");
     }
     *elapsed = now_ns() - start;
+    *processor = processor_ns(&usage);
     posix_spawn_file_actions_destroy(&actions);
     return status_code(status);
 }
@@ -178,12 +186,14 @@ int main(int argc, char** argv) {
     }
 
     long long* elapsed[kMaxPrograms];
+    long long least_processor[kMaxPrograms];
     long peak[kMaxPrograms];
     int expected[kMaxPrograms];
     for (int p = 0; p < programs; ++p) {
         elapsed[p] = calloc((size_t)runs, sizeof(long long));
         if (!elapsed[p]) fail("calloc");
         peak[p] = -1;
+        least_processor[p] = -1;
         expected[p] = -1;
     }
 
@@ -192,7 +202,9 @@ int main(int argc, char** argv) {
             const int p = (round & 1) ? programs - 1 - k : k;
             int code;
             if (timing) {
-                code = timed_run(argv[4 + p], input, &elapsed[p][round]);
+                long long processor = 0;
+                code = timed_run(argv[4 + p], input, &elapsed[p][round], &processor);
+                if (least_processor[p] < 0 || processor < least_processor[p]) least_processor[p] = processor;
             } else {
                 long kib = -1;
                 code = traced_run(argv[4 + p], input, &kib);
@@ -211,8 +223,8 @@ int main(int argc, char** argv) {
             qsort(elapsed[p], (size_t)runs, sizeof(long long), compare_ll);
             long long sum = 0;
             for (int i = 0; i < runs; ++i) sum += elapsed[p][i];
-            printf("%s\t%lld\t%lld\t%lld\t%lld\t%lld\n", argv[4 + p], elapsed[p][runs / 2], sum / runs, elapsed[p][0],
-                   elapsed[p][runs / 10], elapsed[p][runs * 9 / 10]);
+            printf("%s\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\n", argv[4 + p], elapsed[p][runs / 2], sum / runs,
+                   elapsed[p][0], elapsed[p][runs / 10], elapsed[p][runs * 9 / 10], least_processor[p]);
         } else {
             if (peak[p] < 0) {
                 fprintf(stderr, "spawn_runs: no VmHWM for %s\n", argv[4 + p]);
