@@ -53,13 +53,16 @@ bool holds_line_feed(const unsigned char* bytes, std::size_t size) {
 
 // The input is read by one thread at a time (the one that holds
 // input_mutex_), in input order, each read into the reading thread's block.
-// The start of a line that a block cut is the carry: the next reader moves
-// it to the start of its own block before reading on.
+// What a block holds after the lines handed on (the start of a line that
+// the block cut, or what followed a line longer than a block) is the carry:
+// the next reader moves it to the start of its own block before reading on.
 class ThreadedLines {
 public:
     ThreadedLines(BatchInput& input, const BatchOutput& output)
         : input_(input), crlf_(output.crlf), writer_(output.sink) {}
 
+    // One thread's loop until the input ends or a write fails: the next
+    // block of whole lines, its answers, written in its turn.
     void work(Worker& worker) {
         while (const std::optional<Job> job = next_job(worker)) {
             answer_in_turn(worker, job->ticket, [&worker, size = job->size](BatchOutput& output) {
