@@ -168,7 +168,7 @@ def main():
             print("  %-20s %6.0f" % (label, program_count))
     print("wall time detail (us): median / mean / min / p10 / p90")
     for name, path in (("circles", program), ("floor", floor)):
-        print("  %-8s %s" % (name, " / ".join("%.1f" % (ns / 1000) for ns in timing[path])))
+        print("  %-8s %s" % (name, " / ".join("%.1f" % (ns / 1000) for ns in timing[path][:5])))
     return 0
 
 

@@ -5,8 +5,12 @@
  *   spawn_runs time RUNS INPUT PROGRAM...   wall time, programs alternated
  *   spawn_runs rss  RUNS INPUT PROGRAM...   peak resident memory (VmHWM)
  *
+ * A PROGRAM is a path, followed by its arguments if it has any, all in one
+ * word separated by spaces ("/usr/bin/wc -l").
+ *
  * Output, one line per program: its path, then figures separated by tabs.
- * time: median mean min p10 p90 (nanoseconds per run)
+ * time: median mean min p10 p90 of the wall time, and the least processor
+ *       time (user and system, all threads), nanoseconds per run
  * rss:  the largest VmHWM over the runs, in KiB
  *
  * The programs are alternated run by run, and the order of each round is
@@ -37,7 +41,17 @@
 
 extern char** environ;
 
-enum { kMaxPrograms = 8 };
+enum { kMaxPrograms = 8, kMaxWords = 8 };
+
+/* The program's words as an argv, in `words` (kMaxWords + 1 entries); the
+ * words point into `copy`, which must outlive them. */
+static char** split_words(const char* program, char* copy, size_t capacity, char** words) {
+    snprintf(copy, capacity, "%s", program);
+    int count = 0;
+    for (char* word = strtok(copy, " "); word && count < kMaxWords; word = strtok(NULL, " ")) words[count++] = word;
+    words[count] = NULL;
+    return words;
+}
 
 static long long now_ns(void) {
     struct timespec t;
@@ -57,25 +71,34 @@ static int status_code(int status) {
     return -1;
 }
 
-static int timed_run(const char* program, const char* input, long long* elapsed) {
+static long long processor_ns(const struct rusage* usage) {
+    return ((long long)usage->ru_utime.tv_sec + usage->ru_stime.tv_sec) * 1000000000LL +
+           ((long long)usage->ru_utime.tv_usec + usage->ru_stime.tv_usec) * 1000LL;
+}
+
+static int timed_run(const char* program, const char* input, long long* elapsed, long long* processor) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {(char*)program, NULL};
+    char copy[4096];
+    char* argv[kMaxWords + 1];
+    split_words(program, copy, sizeof copy, argv);
     pid_t pid;
     int status = 0;
     const long long start = now_ns();
-    const int error = posix_spawn(&pid, program, &actions, NULL, argv, environ);
+    const int error = posix_spawn(&pid, argv[0], &actions, NULL, argv, environ);
     if (error != 0) {
         errno = error;
         fail(program);
     }
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) fail("waitpid");
+    struct rusage usage;
+    while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) fail("wait4");
     }
     *elapsed = now_ns() - start;
+    *processor = processor_ns(&usage);
     posix_spawn_file_actions_destroy(&actions);
     return status_code(status);
 }
@@ -115,8 +138,9 @@ static int traced_run(const char* program, const char* input, long* peak_kib) {
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
         if (ptrace(PTRACE_TRACEME, 0, NULL, NULL) != 0) _exit(126);
-        char* argv[] = {(char*)program, NULL};
-        execv(program, argv);
+        char copy[4096];
+        char* argv[kMaxWords + 1];
+        execv(split_words(program, copy, sizeof copy, argv)[0], argv);
         _exit(127);
     }
     int status = 0;
@@ -162,12 +186,14 @@ int main(int argc, char** argv) {
     }
 
     long long* elapsed[kMaxPrograms];
+    long long least_processor[kMaxPrograms];
     long peak[kMaxPrograms];
     int expected[kMaxPrograms];
     for (int p = 0; p < programs; ++p) {
         elapsed[p] = calloc((size_t)runs, sizeof(long long));
         if (!elapsed[p]) fail("calloc");
         peak[p] = -1;
+        least_processor[p] = -1;
         expected[p] = -1;
     }
 
@@ -176,7 +202,9 @@ int main(int argc, char** argv) {
             const int p = (round & 1) ? programs - 1 - k : k;
             int code;
             if (timing) {
-                code = timed_run(argv[4 + p], input, &elapsed[p][round]);
+                long long processor = 0;
+                code = timed_run(argv[4 + p], input, &elapsed[p][round], &processor);
+                if (least_processor[p] < 0 || processor < least_processor[p]) least_processor[p] = processor;
             } else {
                 long kib = -1;
                 code = traced_run(argv[4 + p], input, &kib);
@@ -195,8 +223,8 @@ int main(int argc, char** argv) {
             qsort(elapsed[p], (size_t)runs, sizeof(long long), compare_ll);
             long long sum = 0;
             for (int i = 0; i < runs; ++i) sum += elapsed[p][i];
-            printf("%s\t%lld\t%lld\t%lld\t%lld\t%lld\n", argv[4 + p], elapsed[p][runs / 2], sum / runs, elapsed[p][0],
-                   elapsed[p][runs / 10], elapsed[p][runs * 9 / 10]);
+            printf("%s\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\n", argv[4 + p], elapsed[p][runs / 2], sum / runs,
+                   elapsed[p][0], elapsed[p][runs / 10], elapsed[p][runs * 9 / 10], least_processor[p]);
         } else {
             if (peak[p] < 0) {
                 fprintf(stderr, "spawn_runs: no VmHWM for %s\n", argv[4 + p]);

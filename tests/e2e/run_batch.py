@@ -8,8 +8,13 @@ Groups:
               number length limit), all in one batch, each line also run alone
   framing     empty lines, a last line without LF, CR LF lines, --crlf, a long line
   options     --help, --version, unknown options, unreadable and missing files
-  output      full device, closed output, a reader that has gone away
+  jobs        --jobs N for several N gives the bytes of --jobs 1, from a pipe and
+              from a file, on the lines above, without the last LF, CR LF, --crlf,
+              empty input and lines, lines longer than a thread's block
+  output      full device, closed output, a reader that has gone away (also
+              with --jobs 2)
   interactive an open pipe: each answer arrives before the next line is sent
+              (--jobs 1 and 2)
   parallel    GNU parallel --pipe --keep-order over a seeded file of 100,000 lines
               gives the bytes of one batch run (native builds only)
 
@@ -218,6 +223,46 @@ def framing_cases(programs, counts):
                    (b"0\n1\n", b"", 0))
 
 
+# ---- jobs -------------------------------------------------------------------
+
+THREAD_BLOCK = 1 << 20  # the bytes a thread of --jobs N answers at a time
+
+
+def jobs_inputs(seed, count):
+    """Inputs whose lines fall across the threads' blocks in every way."""
+    lines = b"".join(line + b"\n" for _, line in table_lines() + generated_lines(seed, count))
+    many = lines * (1 + 3 * THREAD_BLOCK // len(lines))
+    long_line = b" " * (THREAD_BLOCK + 100) + b"0 0 1 5 0 1 " + b"7" * (THREAD_BLOCK // 2)
+    return [
+        ("the case tables and generated lines, several blocks", many),
+        ("the same without the last LF", many[:-1]),
+        ("CR LF lines", many[:THREAD_BLOCK].replace(b"\n", b"\r\n")),
+        ("empty input", b""),
+        ("empty lines: more answer bytes than line bytes", b"\n" * (THREAD_BLOCK + 7)),
+        ("lines longer than a block among short ones",
+         lines[:5000] + long_line + b"\n" + lines + long_line + b"\n" + long_line + b"\n" + lines[:5000]),
+        ("a line of exactly one block, then one more byte", b"1" * (THREAD_BLOCK - 1) + b"\n0 0 2 2 0 1\n"),
+        ("a long last line without LF", lines[:5000] + long_line),
+    ]
+
+
+def jobs_cases(programs, counts, seed, count, scratch):
+    """--jobs N against --jobs 1, whose lines the other groups hold to single runs."""
+    path = os.path.join(scratch, "jobs.txt")
+    for where, data in jobs_inputs(seed, count):
+        with open(path, "wb") as f:
+            f.write(data)
+        for args in ([], ["--crlf"]):
+            want = programs.run_batch(data, ["--jobs", "1"] + args)
+            if not counts.compare(f"jobs: {where} {args}, --jobs 1", (want[1], want[2]), (b"", 0)):
+                continue
+            for jobs in ("2", "3", "8"):
+                counts.compare(f"jobs: {where} {args}, --jobs {jobs} from a pipe",
+                               programs.run_batch(data, ["--jobs", jobs] + args), want)
+                counts.compare(f"jobs: {where} {args}, -j {jobs} from a file",
+                               programs.run_batch(b"", ["-j", jobs, path] + args), want)
+
+
 # ---- options and files ------------------------------------------------------
 
 def one_line_naming(stderr, name):
@@ -235,6 +280,11 @@ def option_cases(programs, counts, scratch):
     for option in ("--bogus", "-x", "--crlf-lines"):
         out, err, status = programs.run_batch(b"0 0 2 2 0 1\n", [option])
         counts.compare(f"options: {option} refused", (out, status, one_line_naming(err, option)),
+                       (b"", 2, True))
+    for args in (["--jobs", "0"], ["-j", "-1"], ["--jobs", "two"], ["--jobs", "99999999999999999999"],
+                 ["--jobs=257"], ["--jobs"]):
+        out, err, status = programs.run_batch(b"0 0 2 2 0 1\n", args)
+        counts.compare(f"options: {' '.join(args)} refused", (out, status, one_line_naming(err, "--jobs")),
                        (b"", 2, True))
 
     first = os.path.join(scratch, "first.txt")
@@ -259,37 +309,38 @@ def option_cases(programs, counts, scratch):
 
 # ---- output failures --------------------------------------------------------
 
-def output_cases(programs, counts):
+def output_cases(programs, counts, args):
+    batch = programs.batch + args
     lines = b"0 0 2 2 0 1\n" * 1000
     if os.path.exists("/dev/full"):
         with open("/dev/full", "wb") as full:
-            got = subprocess.run(programs.batch, input=lines, stdout=full, stderr=subprocess.PIPE,
+            got = subprocess.run(batch, input=lines, stdout=full, stderr=subprocess.PIPE,
                                  timeout=120)
-        counts.compare("output: full device", (got.returncode, one_line_naming(got.stderr, "write")),
+        counts.compare(f"output {args}: full device", (got.returncode, one_line_naming(got.stderr, "write")),
                        (1, True))
     else:
-        counts.skip("output: full device", "no /dev/full")
-    closed = subprocess.run(programs.batch, input=lines, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+        counts.skip(f"output {args}: full device", "no /dev/full")
+    closed = subprocess.run(batch, input=lines, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             timeout=120, preexec_fn=lambda: os.close(1))
-    counts.compare("output: closed standard output",
+    counts.compare(f"output {args}: closed standard output",
                    (closed.returncode, one_line_naming(closed.stderr, "write")), (1, True))
     # A reader that has gone away: quiet, status 1.
     read_end, write_end = os.pipe()
     os.close(read_end)
-    got = subprocess.run(programs.batch, input=lines, stdout=write_end, stderr=subprocess.PIPE,
+    got = subprocess.run(batch, input=lines, stdout=write_end, stderr=subprocess.PIPE,
                          timeout=120)
     os.close(write_end)
-    counts.compare("output: broken pipe", (got.returncode, got.stderr), (1, b""))
+    counts.compare(f"output {args}: broken pipe", (got.returncode, got.stderr), (1, b""))
     # A reader that goes away in the middle of a long output.
     with tempfile.TemporaryFile() as many:
         many.write(b"0 0 2 2 0 1\n" * 300000)
         many.seek(0)
-        batch = subprocess.Popen(programs.batch, stdin=many, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        batch.stdout.read(100)
-        batch.stdout.close()
-        err = batch.stderr.read()
-        batch.wait(timeout=120)
-        counts.compare("output: reader gone midway", (batch.returncode, err), (1, b""))
+        running = subprocess.Popen(batch, stdin=many, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        running.stdout.read(100)
+        running.stdout.close()
+        err = running.stderr.read()
+        running.wait(timeout=120)
+        counts.compare(f"output {args}: reader gone midway", (running.returncode, err), (1, b""))
 
 
 # ---- interactive ------------------------------------------------------------
@@ -309,8 +360,8 @@ def read_line_within(stream, seconds):
     return line
 
 
-def interactive_cases(programs, counts):
-    batch = subprocess.Popen(programs.batch, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+def interactive_cases(programs, counts, args):
+    batch = subprocess.Popen(programs.batch + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE)
     try:
         for line, want in ((b"0 0 2 2 0 1\n", b"1\n"), (b"2e4932\n", b"overflow\n"), (b"\n", b"short 0\n"),
@@ -320,12 +371,12 @@ def interactive_cases(programs, counts):
             if want is None:
                 continue
             got = read_line_within(batch.stdout, 60)
-            counts.compare(f"interactive: {line!r} answered while the pipe stays open", got, want)
+            counts.compare(f"interactive {args}: {line!r} answered while the pipe stays open", got, want)
     finally:
         batch.stdin.close()
         rest = batch.stdout.read()
         batch.wait(timeout=60)
-    counts.compare("interactive: ends when the input ends", (rest, batch.returncode), (b"", 0))
+    counts.compare(f"interactive {args}: ends when the input ends", (rest, batch.returncode), (b"", 0))
 
 
 # ---- GNU parallel -----------------------------------------------------------
@@ -378,8 +429,10 @@ def main():
         line_cases(programs, counts, options.seed, options.lines)
         framing_cases(programs, counts)
         option_cases(programs, counts, scratch)
-        output_cases(programs, counts)
-        interactive_cases(programs, counts)
+        jobs_cases(programs, counts, options.seed, options.lines, scratch)
+        for args in (["--jobs", "1"], ["--jobs", "2"]):
+            output_cases(programs, counts, args)
+            interactive_cases(programs, counts, args)
         parallel_cases(programs, counts, options.seed, scratch)
     print(f"circles-batch end-to-end: {counts.passed} checked and passed, {counts.failed} failed, "
           f"{counts.skipped} skipped ({time.monotonic() - started:.1f} s)")

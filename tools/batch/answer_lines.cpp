@@ -82,15 +82,20 @@ void skip_rest_of_line(Line& line) {
 
 }  // namespace
 
+bool answer_next_line(BatchInput& input, BatchOutput& output) {
+    if (output.state != WriteOutcome::Written) return false;
+    if (input.next == input.end && !refill(input, output)) return false;
+    Line line{&input, &output};
+    const RunOutcome outcome = run_circles(ByteSource{read_line, &line});
+    // A line cut short by a failed read is not the line that was sent.
+    if (input.failed || output.state != WriteOutcome::Written) return false;
+    put_answer(output, outcome);
+    skip_rest_of_line(line);
+    return true;
+}
+
 void answer_lines(BatchInput& input, BatchOutput& output) {
-    while (output.state == WriteOutcome::Written) {
-        if (input.next == input.end && !refill(input, output)) return;
-        Line line{&input, &output};
-        const RunOutcome outcome = run_circles(ByteSource{read_line, &line});
-        // A line cut short by a failed read is not the line that was sent.
-        if (input.failed || output.state != WriteOutcome::Written) return;
-        put_answer(output, outcome);
-        skip_rest_of_line(line);
+    while (answer_next_line(input, output)) {
     }
 }
 

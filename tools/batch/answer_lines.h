@@ -26,6 +26,12 @@ struct BatchInput {
     bool failed = false;   // a read failed: the line it cut short got no answer
 };
 
+// Answers the next line of `input`, reading as much of it as it needs
+// (input.next is then at the start of the line after it); false, with
+// nothing answered, at the end of the input, after a failed read, or once a
+// write has failed.
+bool answer_next_line(BatchInput& input, BatchOutput& output);
+
 // Answers the lines of `input` in order until its end, a failed read, or a
 // failed write (output.state). A line is streamed to its run through the
 // block buffer, so memory does not grow with its length.

@@ -1,5 +1,6 @@
 // circles-batch: one run of circles per input line, one answer line out per
 // input line, for test harnesses and pipelines.
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -8,8 +9,10 @@
 
 #include "answer_lines.h"
 #include "console/console.h"
+#include "console/cores.h"
 #include "console/streams.h"
 #include "console/tool_main.h"
+#include "threaded_lines.h"
 
 namespace {
 
@@ -23,6 +26,9 @@ constexpr int kUsageOrInputError = 2;
 // Blocks of this size keep the reads and writes few and the memory small.
 constexpr std::size_t kInputBlock = std::size_t{64} * 1024;
 constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
+// Each thread of --jobs N answers blocks of this size: large enough that
+// handing one over costs nothing next to answering its lines.
+constexpr std::size_t kThreadBlock = std::size_t{1024} * 1024;
 
 constexpr const char* kDescription =
     "circles-batch: classify two circles per input line, as one run of circles would.\n"
@@ -31,7 +37,12 @@ constexpr const char* kDescription =
     "with every rule of that input: six numbers x1 y1 r1 x2 y2 r2, CR bytes dropped,\n"
     "a byte 0x1A ends the line's input, text after the sixth number ignored. A last\n"
     "line without an LF is a case too. FILEs are read in order; - or no FILE reads\n"
-    "standard input.\n";
+    "standard input.\n"
+    "\n"
+    "--jobs N answers blocks of 1 MiB of whole lines on N threads, with the same\n"
+    "output bytes as --jobs 1; the default, all the cores the process may use, is\n"
+    "the fastest on a machine of its own. Give fewer to leave cores to other work,\n"
+    "and --jobs 1 (one thread, 64 KiB blocks) for the least memory.\n";
 
 constexpr const char* kDetails =
     "For each input line exactly one output line, in order:\n"
@@ -75,20 +86,24 @@ long read_file(void* context, unsigned char* into, std::size_t capacity) {
 
 // Answers one named input (- for standard input); false when it could not
 // be opened or read to its end.
-bool answer_file(const std::string& name, BatchOutput& output, std::span<unsigned char> block) {
+bool answer_file(const std::string& name, BatchOutput& output, std::span<unsigned char> block, int jobs) {
     InputFile file;
     if (!open_input(name == "-" ? nullptr : name.c_str(), file)) {
         report_input_failure("cannot open", name, file.error);
         return false;
     }
     BatchInput input{ByteSource{read_file, &file}, file.may_wait, block.data(), block.size()};
-    answer_lines(input, output);
+    if (jobs == 1) {
+        answer_lines(input, output);
+    } else {
+        answer_lines_on_threads(input, output, jobs, kThreadBlock);
+    }
     close_input(file);
     if (input.failed) report_input_failure("cannot read", name, file.error);
     return !input.failed;
 }
 
-int answer_files(const std::vector<std::string>& names, bool crlf) {
+int answer_files(const std::vector<std::string>& names, bool crlf, int jobs) {
     unsigned char input_block[kInputBlock];
     char output_block[kOutputBlock];
     StandardOutput standard_output;
@@ -96,7 +111,7 @@ int answer_files(const std::vector<std::string>& names, bool crlf) {
     output.crlf = crlf;
     int status = kAllAnswered;
     for (const std::string& name : names) {
-        if (!answer_file(name, output, input_block)) status = kUsageOrInputError;
+        if (!answer_file(name, output, input_block, jobs)) status = kUsageOrInputError;
         if (output.state != WriteOutcome::Written) break;
     }
     flush_output(output);
@@ -121,7 +136,11 @@ int run(int argc, char** argv) {
     app.set_version_flag("--version", "circles-batch " CIRCLES_VERSION, "Print the version and exit");
     bool crlf = false;
     std::vector<std::string> names;
+    int jobs = std::min(usable_cores(), kMostJobs);
     app.add_flag("--crlf", crlf, "End output lines in CR LF instead of LF");
+    app.add_option("-j,--jobs", jobs, "Threads that answer lines (default: the cores the process may use)")
+        ->check(CLI::Range(1, kMostJobs))
+        ->capture_default_str();
     app.add_option("FILE", names, "Inputs, read in order (- is standard input)");
     try {
         app.parse(argc, argv);
@@ -138,7 +157,7 @@ int run(int argc, char** argv) {
         return kUsageOrInputError;
     }
     if (names.empty()) names.emplace_back("-");
-    return answer_files(names, crlf);
+    return answer_files(names, crlf, jobs);
 }
 
 }  // namespace
