@@ -1,6 +1,7 @@
 // Named inputs and checked output on Win32, with the kernel's handle calls
 // only (see console_win32.cpp for why not the C runtime's streams).
 #include <cstdio>
+#include <string>
 
 #include "console/streams.h"
 #include "console/win32.h"
@@ -27,8 +28,15 @@ bool open_input(const char* path, InputFile& file) {
         handle = ::GetStdHandle(STD_INPUT_HANDLE);
         file.standard = true;
     } else {
-        handle = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        // The wide call: a UTF-8 name (console_utf8_arguments) opens the
+        // file of that name, whatever the ANSI code page can spell.
+        const std::wstring name = wide_name(path);
+        if (name.empty()) {
+            file.error = ERROR_NO_UNICODE_TRANSLATION;
+            return false;
+        }
+        handle = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (!usable(handle)) {
             file.error = static_cast<int>(::GetLastError());
             return false;

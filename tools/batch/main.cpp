@@ -145,5 +145,6 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     console_start();
+    console_utf8_arguments(argc, argv);
     return run_tool_guarded("circles-batch", kUsageOrInputError, [argc, argv] { return run(argc, argv); });
 }
