@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
 #include "circles/byte_source.h"
 
@@ -22,16 +21,5 @@ ByteSource console_standard_input();
 // short writes are ignored.
 void console_write_output(const char* bytes, std::size_t count);
 void console_write_error(const char* bytes, std::size_t count);
-
-// Names are UTF-8 on every platform. POSIX hands main its arguments as the
-// bytes they are, which these leave alone; Win32 hands them in the ANSI code
-// page, where 円.txt has no spelling and ő.txt turns into o.txt, so there
-// they are read again from the UTF-16 command line. Replaces argc and argv
-// with arguments that stay valid to the end of the process.
-void console_utf8_arguments(int& argc, char**& argv);
-
-// Opens the named file (UTF-8) to read its bytes, as std::fopen(name, "rb")
-// would; null when it cannot be opened.
-std::FILE* console_open_file(const char* name);
 
 }  // namespace circles

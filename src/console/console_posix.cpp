@@ -38,8 +38,4 @@ void console_write_output(const char* bytes, std::size_t count) { write_all(STDO
 
 void console_write_error(const char* bytes, std::size_t count) { write_all(STDERR_FILENO, bytes, count); }
 
-void console_utf8_arguments(int&, char**&) {}
-
-std::FILE* console_open_file(const char* name) { return std::fopen(name, "rb"); }
-
 }  // namespace circles

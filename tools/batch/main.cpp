@@ -8,6 +8,7 @@
 
 #include "answer_lines.h"
 #include "console/console.h"
+#include "console/names.h"
 #include "console/streams.h"
 #include "console/tool_main.h"
 

@@ -9,6 +9,7 @@
 
 #include "circles/explain.h"
 #include "console/console.h"
+#include "console/names.h"
 #include "console/tool_main.h"
 #include "explanation.h"
 #include "reports.h"
