@@ -8,13 +8,6 @@
 # so that `cmake --install build --component tools` takes the programs
 # without anything a C++ developer needs. The packages (cmake/package.cmake)
 # are made from the same rules.
-# The library's folder is Debian's multiarch one, lib/<triplet>, whenever the
-# compiler names its target's triplet: the layout Debian's packages need
-# (so that the -dev packages of several architectures install side by side)
-# and one that CMake and pkg-config search below any prefix.
-if(NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR} AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_LIBRARY_ARCHITECTURE)
-  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries (lib)")
-endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 include(cmake/man_pages.cmake)
