@@ -22,10 +22,13 @@ else()
 endif()
 
 # The installed static library must link into any caller's program, whatever
-# its compiler and flags. A whole-program build compiles the library's
-# objects to the compiler's intermediate form only; GCC can add the machine
-# code beside it, other compilers cannot, so there the library is left out of
-# the whole-program optimisation.
+# its compiler, its version and its flags: plain machine code only. A
+# whole-program build compiles the library's objects to the compiler's
+# intermediate form, which only the same compiler version reads; GCC adds
+# the machine code beside it (-ffat-lto-objects), and the install drops the
+# intermediate form again (below), as Debian does for its own static
+# libraries. Other compilers cannot do both, so there the library is left
+# out of the whole-program optimisation.
 if(CMAKE_INTERPROCEDURAL_OPTIMIZATION)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(circles_core PRIVATE -ffat-lto-objects)
@@ -40,6 +43,21 @@ install(TARGETS circles_lib EXPORT circles-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tools NAMELINK_COMPONENT development
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+# The installed archive keeps its machine code and symbols only: no
+# intermediate code of a whole-program build (with the marker symbols GCC
+# adds to it) and no compiler version notes (.comment).
+if(NOT BUILD_SHARED_LIBS AND NOT WIN32 AND CMAKE_OBJCOPY)
+  install(CODE "
+    set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:circles_lib>\")
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" -R .comment -R .gnu.lto_* -R .gnu.debuglto_*
+                            -N __gnu_lto_v1 -N __gnu_lto_slim \${archive} RESULT_VARIABLE status)
+    if(status EQUAL 0)
+      execute_process(COMMAND \"${CMAKE_RANLIB}\" \${archive} RESULT_VARIABLE status)
+    endif()
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"could not reduce \${archive} to plain machine code\")
+    endif()" COMPONENT development)
+endif()
 install(DIRECTORY include/circles DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT development FILES_MATCHING PATTERN "*.h")
 install(EXPORT circles-targets NAMESPACE circles:: FILE circles-targets.cmake
@@ -80,6 +98,8 @@ if(CIRCLES_MAN_PAGE_FILES)
   install(FILES ${CIRCLES_MAN_PAGE_FILES}
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT documentation)
 endif()
+
+include(cmake/notices.cmake)
 
 # ---- tools ---------------------------------------------------------------
 

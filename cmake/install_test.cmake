@@ -25,7 +25,7 @@ function(circles_add_install_test tools absent)
             --build ${PROJECT_BINARY_DIR}
             --work ${PROJECT_BINARY_DIR}/install-test
             --cxx ${CMAKE_CXX_COMPILER} --cxx-flags "${CMAKE_CXX_FLAGS}"
-            --version ${PROJECT_VERSION}
+            --version ${PROJECT_VERSION} --libdir ${CMAKE_INSTALL_LIBDIR}
             --tools "${tools}" --absent "${absent}"
             --man-pages ${man_pages} --shared ${shared}
             --exe-suffix "${CMAKE_EXECUTABLE_SUFFIX}"

@@ -3,14 +3,15 @@
 #   Linux    circles_<version>_<arch>.deb      the tools and their documentation
 #            circles-dev_<version>_<arch>.deb  headers, library, CMake and pkg-config files
 #            circles-<version>-linux-<cpu>.tar.gz  everything, to unpack anywhere
-#   Windows  circles-<version>-windows-x64.zip     the .exe files, README.md, LICENSE
+#   Windows  circles-<version>-windows-x64.zip     the .exe files, README.md, LICENSE,
+#            the copyright file and the licence texts it names
 #
 # scripts/make-packages builds every target's packages into dist/.
 set(CPACK_PACKAGE_NAME circles)
 set(CPACK_PACKAGE_VENDOR "The circles authors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-# Debian puts this summary in front of each package's own description.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact classification of two circles, the same on every machine")
+# No summary common to all packages: each Debian package's description
+# starts with its own (below).
 set(CPACK_PACKAGE_DESCRIPTION [[circles reads two circles (six numbers) and prints how they lie: one
 encloses the other, they cross, or they are apart. Every rounding of the
 evaluation is fixed, so the same input gives the same answer and exit
@@ -18,9 +19,8 @@ status on every machine.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
-set(CIRCLES_PACKAGE_MAINTAINER "The circles authors <circles@example.invalid>"
-    CACHE STRING "The Maintainer field of the Debian packages")
-set(CPACK_PACKAGE_CONTACT ${CIRCLES_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_CONTACT ${CIRCLES_MAINTAINER})
+set(CPACK_PACKAGE_HOMEPAGE_URL ${CIRCLES_HOMEPAGE})
 
 # The target's processor, not the build machine's: a cross build packages
 # for the machine it builds for.
@@ -62,22 +62,35 @@ if(NOT WIN32)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${circles_deb_arch})
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_files.cmake)
-set(CPACK_CIRCLES_DEBIAN_DOCS runtime circles development circles-dev)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_multiarch.cmake)
+# Read by those scripts: for each component group, its staged folder, its
+# package and that package's Multi-Arch field. The programs serve callers
+# of any architecture (foreign); the -dev packages of several architectures
+# install side by side (same), their library in its own lib/<triplet>.
+set(CPACK_CIRCLES_DEBIAN_PACKAGES runtime circles foreign development circles-dev same)
+set(CPACK_CIRCLES_COPYRIGHT ${PROJECT_BINARY_DIR}/copyright)
+set(CPACK_CIRCLES_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/lintian)
+set(CPACK_CIRCLES_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME circles)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME circles-dev)
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "exact classification of two circles, the same on every machine
+${CPACK_PACKAGE_DESCRIPTION}
 This package holds the programs and their manual pages: circles answers
 one case, circles-batch one case per line, circles-explain shows every
 step and rounding behind an answer.")
-set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION [[The C++ library behind the circles programs: classify two circles, read a
-number, or run the whole program on bytes in memory, with the answers of
-the programs. This package holds the public headers, the static library,
-the CMake package (find_package(circles)) and the pkg-config file.]])
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME circles-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "C++ static library for the exact classification of two circles
+${CPACK_PACKAGE_DESCRIPTION}
+This package holds the C++ library behind the circles programs: classify
+two circles, read a number, or run the whole program on bytes in memory,
+with the answers of the programs. It has the public headers, the static
+library, the CMake package (find_package(circles)) and the pkg-config
+file.")
 
 include(CPack)
 cpack_add_component_group(runtime DESCRIPTION "The circles programs and their manual")

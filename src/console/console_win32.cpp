@@ -2,6 +2,8 @@
 // the C runtime's streams: those translate LF to CR LF and stop at 0x1A in
 // text mode, and the program's bytes must leave and arrive exactly as they
 // are on every platform.
+#include <string>
+
 #include "console/console.h"
 #include "console/win32.h"
 
@@ -12,6 +14,10 @@ namespace {
 // One ReadFile call asks for at most this much: a console handle refuses
 // very large requests, and the count must fit the signed result.
 constexpr DWORD kLargestRead = 16384;
+
+// One WriteConsoleW call writes at most this many UTF-16 units: a console
+// refuses very large requests.
+constexpr DWORD kLargestConsoleWrite = 8192;
 
 long read_standard_input(void*, unsigned char* into, std::size_t capacity) {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
@@ -25,9 +31,28 @@ long read_standard_input(void*, unsigned char* into, std::size_t capacity) {
     return static_cast<long>(got);
 }
 
+// A console shows bytes in its own code page, not as UTF-8: text bound for
+// a console goes to it as UTF-16, so that a file name in a message reads as
+// it was written. False, having written nothing, for any other handle and
+// for bytes that are not UTF-8, which then go out unchanged.
+bool write_console(HANDLE output, const char* bytes, std::size_t count) {
+    DWORD mode = 0;
+    std::wstring text;
+    if (!::GetConsoleMode(output, &mode) || !wide_from_utf8(bytes, count, text)) return false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t left = text.size() - at;
+        const DWORD chunk = left < kLargestConsoleWrite ? static_cast<DWORD>(left) : kLargestConsoleWrite;
+        DWORD written = 0;
+        if (!::WriteConsoleW(output, text.data() + at, chunk, &written, nullptr) || written == 0) break;
+        at += written;
+    }
+    return true;
+}
+
 void write_all(DWORD which, const char* bytes, std::size_t count) {
     const HANDLE output = ::GetStdHandle(which);
-    if (!usable(output)) return;
+    if (!usable(output) || write_console(output, bytes, count)) return;
     while (count > 0) {
         const DWORD chunk = count < 0x10000 ? static_cast<DWORD>(count) : 0x10000;
         DWORD written = 0;

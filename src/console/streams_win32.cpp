@@ -1,6 +1,7 @@
 // Named inputs and checked output on Win32, with the kernel's handle calls
 // only (see console_win32.cpp for why not the C runtime's streams).
 #include <cstdio>
+#include <string>
 
 #include "console/streams.h"
 #include "console/win32.h"
@@ -18,6 +19,18 @@ HANDLE handle_of(const InputFile& file) { return reinterpret_cast<HANDLE>(file.h
 // Only a disk file always has its bytes at hand.
 bool can_wait(HANDLE handle) { return ::GetFileType(handle) != FILE_TYPE_DISK; }
 
+// The system's text in UTF-8, like the file names beside it in a message
+// (the ANSI form would spell a localised text in another code page).
+DWORD system_text(int error, char* text, std::size_t capacity) {
+    wchar_t wide[512];
+    const DWORD units = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                         static_cast<DWORD>(error), 0, wide, sizeof wide / sizeof wide[0], nullptr);
+    if (units == 0 || capacity == 0) return 0;
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(units), text,
+                                             static_cast<int>(capacity - 1), nullptr, nullptr);
+    return length > 0 ? static_cast<DWORD>(length) : 0;
+}
+
 }  // namespace
 
 bool open_input(const char* path, InputFile& file) {
@@ -27,8 +40,15 @@ bool open_input(const char* path, InputFile& file) {
         handle = ::GetStdHandle(STD_INPUT_HANDLE);
         file.standard = true;
     } else {
-        handle = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        // The wide call: a UTF-8 name (console_utf8_arguments) opens the
+        // file of that name, whatever the ANSI code page can spell.
+        const std::wstring name = wide_name(path);
+        if (name.empty()) {
+            file.error = ERROR_NO_UNICODE_TRANSLATION;
+            return false;
+        }
+        handle = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (!usable(handle)) {
             file.error = static_cast<int>(::GetLastError());
             return false;
@@ -86,8 +106,7 @@ WriteOutcome write_output_checked(const char* bytes, std::size_t count, int& err
 }
 
 const char* describe_error(int error, char* text, std::size_t capacity) {
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                    static_cast<DWORD>(error), 0, text, static_cast<DWORD>(capacity), nullptr);
+    DWORD length = system_text(error, text, capacity);
     if (length == 0) {
         std::snprintf(text, capacity, "error %lu", static_cast<unsigned long>(error));
         return text;

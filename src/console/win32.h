@@ -10,11 +10,38 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After <windows.h>, which it needs: CommandLineToArgvW.
+#include <shellapi.h>
+
+#include <cstring>
+#include <string>
 
 namespace circles {
 
 // GetStdHandle gives null for a process started without the handle, and
 // INVALID_HANDLE_VALUE on failure; CreateFile gives the latter.
 inline bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+// UTF-8 bytes as the UTF-16 text of the wide Win32 calls. False, with
+// `wide` empty, when the bytes are not UTF-8 (or too many for one call).
+inline bool wide_from_utf8(const char* bytes, std::size_t count, std::wstring& wide) {
+    wide.clear();
+    if (count == 0) return true;
+    if (count > 0x7fffffff) return false;
+    const int size = static_cast<int>(count);
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, size, nullptr, 0);
+    if (length <= 0) return false;
+    wide.resize(static_cast<std::size_t>(length));
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, size, wide.data(), length);
+    return true;
+}
+
+// A file name given in UTF-8, for CreateFileW and _wfopen; empty when the
+// name is not UTF-8, which no file has.
+inline std::wstring wide_name(const char* name) {
+    std::wstring wide;
+    wide_from_utf8(name, std::strlen(name), wide);
+    return wide;
+}
 
 }  // namespace circles

@@ -10,6 +10,7 @@
 #include "answer_lines.h"
 #include "console/console.h"
 #include "console/cores.h"
+#include "console/names.h"
 #include "console/streams.h"
 #include "console/tool_main.h"
 #include "threaded_lines.h"
@@ -164,5 +165,6 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     console_start();
+    console_utf8_arguments(argc, argv);
     return run_tool_guarded("circles-batch", kUsageOrInputError, [argc, argv] { return run(argc, argv); });
 }

@@ -9,6 +9,7 @@
 
 #include "circles/explain.h"
 #include "console/console.h"
+#include "console/names.h"
 #include "console/tool_main.h"
 #include "explanation.h"
 #include "reports.h"
@@ -70,7 +71,7 @@ int explain_input(const std::string* input_text, const std::string& file_name, b
     if (input_text) {
         source = {read_memory, &memory};
     } else if (!file_name.empty()) {
-        file = std::fopen(file_name.c_str(), "rb");
+        file = console_open_file(file_name.c_str());
         if (!file) return usage_error("cannot read " + file_name);
         source = {read_file, file};
     }
@@ -111,5 +112,6 @@ int run_tool(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     console_start();
+    console_utf8_arguments(argc, argv);
     return run_tool_guarded("circles-explain", kFailureStatus, [argc, argv] { return run_tool(argc, argv); });
 }

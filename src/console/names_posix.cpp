@@ -1,0 +1,10 @@
+// File names on POSIX: the arguments are already the bytes of the names.
+#include "console/names.h"
+
+namespace circles {
+
+void console_utf8_arguments(int&, char**&) {}
+
+std::FILE* console_open_file(const char* name) { return std::fopen(name, "rb"); }
+
+}  // namespace circles
