@@ -180,7 +180,7 @@ std::size_t start_mantissa_by_word(Mantissa& mantissa, const unsigned char* byte
     const int whole_count = leading_digits(word);
     const std::uint64_t from_point = shift_right_up_to_64(word, 8 * static_cast<std::size_t>(whole_count));
     const bool point = (from_point & 0xFF) == '.';
-    const int fraction_count = point ? leading_digits(from_point >> 8) : 0;
+    const int fraction_count = leading_digits(from_point >> 8) & -static_cast<int>(point);
     // The whole digits where they are, the fraction's moved down over the point.
     const std::uint64_t whole_bytes = shift_left_up_to_64(1, 8 * static_cast<std::size_t>(whole_count)) - 1;
     const std::uint64_t digit_bytes = (word & whole_bytes) | ((word >> 8) & ~whole_bytes);
@@ -252,11 +252,18 @@ ScanStatus scan_number(NumberCursor& cursor, DecimalText& text) {
     int byte = take(cursor);
     if (byte == kEndOfInput) return ScanStatus::EndOfInput;
 
-    if (byte == '+' || byte == '-') {
-        text.negative = byte == '-';
+    // Whether a sign comes first is data, so where the byte after it is
+    // prepared the sign is stepped over by arithmetic, not by a branch.
+    const bool sign = (byte == '+') | (byte == '-');
+    text.negative = byte == '-';
+    if (cursor.next != cursor.stop) {
+        const int after = cursor.input.bytes[cursor.next];
+        byte = sign ? after : byte;
+        cursor.next += sign;
+    } else if (sign) {
         byte = take(cursor);
-        if (byte == 'I' || byte == 'N') return scan_special_word(cursor, byte, text);
     }
+    if (sign & ((byte == 'I') | (byte == 'N'))) return scan_special_word(cursor, byte, text);
 
     bool any_digit = false;
     byte = scan_mantissa(cursor, byte, text, any_digit);
