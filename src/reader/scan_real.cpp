@@ -189,7 +189,8 @@ std::size_t start_mantissa_by_word(Mantissa& mantissa, const unsigned char* byte
     mantissa.any_digit = true;
     mantissa.after_point = point;
     mantissa.point_pos = whole_count;
-    return static_cast<std::size_t>(whole_count - 1 + (point ? 1 : 0) + fraction_count);
+    const int taken = whole_count - 1 + (point ? 1 : 0) + fraction_count;
+    return static_cast<std::size_t>(taken);
 }
 
 // Digits with at most one point; returns the byte that ended them. The
