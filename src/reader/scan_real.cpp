@@ -167,6 +167,17 @@ struct Mantissa {
         }
         if (++count <= kMaxSignificantDigits) digits = digits * 10 + static_cast<unsigned>(digit);
     }
+
+    // After the first significant digit: the run of digits that starts the
+    // word, the first 19 kept; returns its length.
+    int add_digits_of_word(std::uint64_t word) {
+        const int run = leading_digits(word);
+        const int room = count < kMaxSignificantDigits ? kMaxSignificantDigits - count : 0;
+        const int kept = run < room ? run : room;
+        digits = digits * kPowersOfTen[kept] + value_of_leading(word, kept);
+        count += run;
+        return run;
+    }
 };
 
 // From a first significant digit, just taken from bytes[first], the digits
@@ -206,6 +217,10 @@ int scan_mantissa(NumberCursor& cursor, int byte, DecimalText& text, bool& any_d
     // chunk from its start), and a prepared one.
     if (byte >= '1' && byte <= '9' && stop >= kWordBytes) {
         next += start_mantissa_by_word(mantissa, bytes, next - 1, stop);
+        // A long mantissa goes on in words of digits.
+        while (next != stop && is_digit(bytes[next])) {
+            next += static_cast<std::size_t>(mantissa.add_digits_of_word(load_word_before(bytes, next, stop)));
+        }
         byte = next != stop ? bytes[next++] : take_at_stop_from(cursor, next, stop);
     }
     for (;;) {
