@@ -83,11 +83,13 @@ ScanStatus scan_special_word(NumberCursor& cursor, int first, DecimalText& text)
 // ---- eight bytes at a time --------------------------------------------------
 //
 // Most numbers are a few digits, perhaps a point and a few more: eight
-// bytes hold all of their mantissa. That start of a mantissa is taken as one
-// word: its digits are found and valued without a branch on each byte, and
-// only the bytes that belong to it are consumed. A word never reads a byte at or past `stop`: near it,
-// the word is loaded from eight bytes before `stop` and shifted, so that
-// the bytes past `stop` read as zero, which is not a digit.
+// bytes hold all of their mantissa. A mantissa is taken from its first
+// significant digit as one word, and a long one goes on in words of digits:
+// the digits are found and valued without a branch on each byte, and only
+// the bytes that belong to the number are consumed. A word never reads a
+// byte at or past `stop`: near it, the word is loaded from eight bytes
+// before `stop` and shifted, so that the bytes past `stop` read as zero,
+// which is not a digit.
 
 constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
 constexpr std::uint64_t kTopBits = kEachByte * 0x80;
