@@ -7,6 +7,11 @@
 // (the answer, the count of a short input, or the fault) and the text and
 // exit status it leads to are the ones the independent x87 reference
 // pipeline finds for the same bytes.
+//
+// The same bytes, taken nine at a time as digits and a scale, also go
+// through both ways of the ordinary conversion: where the fast one decides,
+// it must give the bits of the two roundings.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +21,8 @@
 
 #include "circles/run.h"
 #include "reader/byte_source.h"
+#include "reader/conversion_paths.h"
+#include "reader/fast_conversion.h"
 #include "reference/agreement.h"
 #include "reference/reference.h"
 
@@ -64,10 +71,31 @@ std::string describe(const RunOutcome& got) {
     std::abort();
 }
 
+// Eight bytes of digits (below 10^19, not zero) and one of scale.
+void check_fast_conversion(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kBlock = 9;
+    constexpr std::uint64_t kDigitsLimit = 10000000000000000000ull;
+    for (; size >= kBlock; data += kBlock, size -= kBlock) {
+        std::uint64_t digits = 0;
+        std::memcpy(&digits, data, sizeof digits);
+        digits = 1 + digits % (kDigitsLimit - 1);
+        const int scale = data[8] % (2 * circles::kLargestExactScale + 1) - circles::kLargestExactScale;
+        const bool negative = (data[8] & 0x80) != 0;
+        const circles::FastConversion fast = circles::convert_ordinary_fast(digits, scale, negative);
+        if (!fast.decided) continue;
+        const double fixed = circles::convert_ordinary(digits, scale, negative);
+        if (std::bit_cast<std::uint64_t>(fast.value) == std::bit_cast<std::uint64_t>(fixed)) continue;
+        std::fprintf(stderr, "MISMATCH (fast conversion) of %s%llue%d: fast %a, two roundings %a\n",
+                     negative ? "-" : "", static_cast<unsigned long long>(digits), scale, fast.value, fixed);
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
+    check_fast_conversion(data, size);
     circles::MemorySource memory{data + 1, size - 1, data[0]};
     const RunOutcome got = circles::run_circles(circles::memory_byte_source(memory));
     const circles::RunText text = circles::run_text(got);

@@ -5,6 +5,7 @@
 #include "extended/steps.h"
 #include "reader/conversion_paths.h"
 #include "reader/decimal.h"
+#include "reader/fast_conversion.h"
 
 namespace circles {
 
@@ -185,7 +186,7 @@ Conversion decimal_to_binary64(const DecimalText& text) {
     // No non-zero digit: a zero, whatever the exponent says.
     if (text.digits == 0) return {signed_zero(text.negative), Fault::None};
     const int scale = scale_of(text);
-    if (is_ordinary(text, scale)) return {convert_ordinary(text.digits, scale, text.negative), Fault::None};
+    if (is_ordinary(text, scale)) return {convert_ordinary_fast_first(text.digits, scale, text.negative), Fault::None};
     return convert_far(text, scale);
 }
 

@@ -1,4 +1,6 @@
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "reader/decimal.h"
 #include "reader/read_circles.h"
@@ -78,6 +80,78 @@ ScanStatus scan_special_word(NumberCursor& cursor, int first, DecimalText& text)
     return ScanStatus::Number;
 }
 
+// ---- eight bytes at a time --------------------------------------------------
+//
+// Most numbers are a few digits, perhaps a point and a few more: eight
+// bytes hold all of their mantissa. A mantissa is taken from its first
+// significant digit as one word, and a long one goes on in words of digits:
+// the digits are found and valued without a branch on each byte, and only
+// the bytes that belong to the number are consumed. A word never reads a
+// byte at or past `stop`: near it, the word is loaded from eight bytes
+// before `stop` and shifted, so that the bytes past `stop` read as zero,
+// which is not a digit.
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kTopBits = kEachByte * 0x80;
+constexpr std::size_t kWordBytes = 8;
+
+// The eight bytes from `at`, the first in the lowest byte whatever the
+// host's byte order: one load where the order is little-endian.
+inline std::uint64_t load_word(const unsigned char* at) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, at, sizeof word);
+    } else {
+        for (std::size_t i = 0; i < kWordBytes; ++i) word |= std::uint64_t{at[i]} << (8 * i);
+    }
+    return word;
+}
+
+// Shifts by 0 to 64 bits; 64 leaves zero. (A select, not a branch.)
+constexpr std::uint64_t shift_right_up_to_64(std::uint64_t word, std::size_t count) {
+    return count < 64 ? word >> count : 0;
+}
+
+constexpr std::uint64_t shift_left_up_to_64(std::uint64_t word, std::size_t count) {
+    return count < 64 ? word << count : 0;
+}
+
+// The bytes from bytes[at] on, those at or past `stop` as zero, for
+// kWordBytes <= stop; without a branch on where `at` lies.
+inline std::uint64_t load_word_before(const unsigned char* bytes, std::size_t at, std::size_t stop) {
+    const std::size_t from = at < stop - kWordBytes ? at : stop - kWordBytes;
+    const std::size_t beyond = at - from < kWordBytes ? at - from : kWordBytes;
+    return shift_right_up_to_64(load_word(bytes + from), 8 * beyond);
+}
+
+// How many bytes of the word, from the first, are digits. A byte is a digit
+// when it is below 0x80 and its low seven bits l lie in 0x30..0x39; both
+// tests stay inside each byte: 0xB9 - l (no borrow) has its top bit set
+// when l <= 0x39, l + 0x50 (no carry) when l >= 0x30.
+inline int leading_digits(std::uint64_t word) {
+    const std::uint64_t low7 = word & (kEachByte * 0x7F);
+    const std::uint64_t at_most_nine = kEachByte * (0x7F + '9' + 1) - low7;
+    const std::uint64_t at_least_zero = low7 + kEachByte * (0x80 - '0');
+    const std::uint64_t digit = at_most_nine & at_least_zero & ~word & kTopBits;
+    return std::countr_zero(~digit & kTopBits) / 8;  // all eight: countr_zero(0) / 8
+}
+
+// The value of the first `count` (0 to 8) bytes of the word, all digits.
+inline std::uint64_t value_of_leading(std::uint64_t word, int count) {
+    // Digit bytes never borrow, so the bytes beyond them cannot disturb
+    // them; the shift drops those bytes and leaves zero digits in front.
+    std::uint64_t v = shift_left_up_to_64(word - kEachByte * '0', 8 * (kWordBytes - static_cast<std::size_t>(count)));
+    // Pairs, then fours, then all eight: the first digit is in the lowest
+    // byte, the most significant.
+    v = v * 10 + (v >> 8);  // two-digit values in bytes 0, 2, 4, 6
+    v = (v & 0x00FF00FF00FF00FFull) * 100 +
+        ((v >> 16) & 0x00FF00FF00FF00FFull);  // four-digit values in the 16-bit fields 0 and 2
+    v = (v & 0x0000FFFF0000FFFFull) * 10000 + ((v >> 32) & 0xFFFF);
+    return v & 0xFFFFFFFFull;
+}
+
+constexpr std::uint64_t kPowersOfTen[kWordBytes + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // The mantissa as it is scanned. Leading zeros only move the point; every
 // later digit is significant, and only the first 19 are kept.
 struct Mantissa {
@@ -95,7 +169,42 @@ struct Mantissa {
         }
         if (++count <= kMaxSignificantDigits) digits = digits * 10 + static_cast<unsigned>(digit);
     }
+
+    // After the first significant digit: the run of digits that starts the
+    // word, the first 19 kept; returns its length.
+    int add_digits_of_word(std::uint64_t word) {
+        const int run = leading_digits(word);
+        const int room = count < kMaxSignificantDigits ? kMaxSignificantDigits - count : 0;
+        const int kept = run < room ? run : room;
+        digits = digits * kPowersOfTen[kept] + value_of_leading(word, kept);
+        count += run;
+        return run;
+    }
 };
+
+// From a first significant digit, just taken from bytes[first], the digits
+// that lie in its word: a run of them, and after a point a second run, the
+// point dropped in between (kWordBytes <= stop); returns the bytes consumed
+// after the first. The same mantissa as add_digit and the point one byte at
+// a time would make; at most eight digits, all kept.
+std::size_t start_mantissa_by_word(Mantissa& mantissa, const unsigned char* bytes, std::size_t first,
+                                   std::size_t stop) {
+    const std::uint64_t word = load_word_before(bytes, first, stop);
+    const int whole_count = leading_digits(word);
+    const std::uint64_t from_point = shift_right_up_to_64(word, 8 * static_cast<std::size_t>(whole_count));
+    const bool point = (from_point & 0xFF) == '.';
+    const int fraction_count = leading_digits(from_point >> 8) & -static_cast<int>(point);
+    // The whole digits where they are, the fraction's moved down over the point.
+    const std::uint64_t whole_bytes = shift_left_up_to_64(1, 8 * static_cast<std::size_t>(whole_count)) - 1;
+    const std::uint64_t digit_bytes = (word & whole_bytes) | ((word >> 8) & ~whole_bytes);
+    mantissa.count = whole_count + fraction_count;
+    mantissa.digits = value_of_leading(digit_bytes, mantissa.count);
+    mantissa.any_digit = true;
+    mantissa.after_point = point;
+    mantissa.point_pos = whole_count;
+    const int taken = whole_count - 1 + (point ? 1 : 0) + fraction_count;
+    return static_cast<std::size_t>(taken);
+}
 
 // Digits with at most one point; returns the byte that ended them. The
 // mantissa and the position stay in locals, so the loop over prepared bytes
@@ -106,6 +215,16 @@ int scan_mantissa(NumberCursor& cursor, int byte, DecimalText& text, bool& any_d
     const unsigned char* const bytes = cursor.input.bytes;
     std::size_t next = cursor.next;
     std::size_t stop = cursor.stop;
+    // A digit just taken is the byte before `next` (take_at_stop reads a new
+    // chunk from its start), and a prepared one.
+    if (byte >= '1' && byte <= '9' && stop >= kWordBytes) {
+        next += start_mantissa_by_word(mantissa, bytes, next - 1, stop);
+        // A long mantissa goes on in words of digits.
+        while (next != stop && is_digit(bytes[next])) {
+            next += static_cast<std::size_t>(mantissa.add_digits_of_word(load_word_before(bytes, next, stop)));
+        }
+        byte = next != stop ? bytes[next++] : take_at_stop_from(cursor, next, stop);
+    }
     for (;;) {
         if (is_digit(byte)) {
             mantissa.add_digit(byte - '0');
@@ -151,11 +270,18 @@ ScanStatus scan_number(NumberCursor& cursor, DecimalText& text) {
     int byte = take(cursor);
     if (byte == kEndOfInput) return ScanStatus::EndOfInput;
 
-    if (byte == '+' || byte == '-') {
-        text.negative = byte == '-';
+    // Whether a sign comes first is data, so where the byte after it is
+    // prepared the sign is stepped over by arithmetic, not by a branch.
+    const bool sign = (byte == '+') | (byte == '-');
+    text.negative = byte == '-';
+    if (cursor.next != cursor.stop) {
+        const int after = cursor.input.bytes[cursor.next];
+        byte = sign ? after : byte;
+        cursor.next += sign;
+    } else if (sign) {
         byte = take(cursor);
-        if (byte == 'I' || byte == 'N') return scan_special_word(cursor, byte, text);
     }
+    if (sign & ((byte == 'I') | (byte == 'N'))) return scan_special_word(cursor, byte, text);
 
     bool any_digit = false;
     byte = scan_mantissa(cursor, byte, text, any_digit);
