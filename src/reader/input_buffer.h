@@ -32,6 +32,11 @@ struct InputBuffer {
 
 inline constexpr int kEndOfInput = -1;
 
+// The byte that ends the input for good wherever it stands.
+inline constexpr unsigned char kEndOfFileByte = 0x1A;
+
+constexpr bool is_end_of_file_byte(char byte) { return static_cast<unsigned char>(byte) == kEndOfFileByte; }
+
 // next_byte once the prepared bytes are used up: reads and prepares chunks
 // until there is a byte or the input has ended.
 int next_byte_from_source(InputBuffer& input);

@@ -48,7 +48,10 @@ Integer power_of_ten(int exponent) { return boost::multiprecision::pow(Integer(1
 ShownRounding truncation(const NumberTrace& number, const std::optional<Written>& written) {
     if (number.digit_count <= kMaxKeptDigits) return show_rounding({Direction::Exact, 0});
     if (!written) return {};
-    const Integer unit = power_of_ten(number.digit_count - kMaxKeptDigits);
+    // The written mantissa holds no trailing zeros: only its own digits past
+    // the 19th can be dropped ones that are not 0.
+    if (written->digits <= kMaxKeptDigits) return show_rounding({Direction::Exact, 0});
+    const Integer unit = power_of_ten(static_cast<int>(written->digits) - kMaxKeptDigits);
     const Integer dropped = written->mantissa % unit;
     if (dropped == 0) return show_rounding({Direction::Exact, 0});
     const Rational moved(dropped, unit);
