@@ -17,7 +17,7 @@
 
 #include "circles/explain.h"
 #include "explanation.h"
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 #include "reports.h"
 
 namespace {

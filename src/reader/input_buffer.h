@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 
 namespace circles {
 

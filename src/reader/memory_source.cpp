@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 
 namespace circles {
 

@@ -16,8 +16,8 @@ namespace {
 
 using circles::Circle;
 using circles::CircleRelation;
-using circles::ClassifyStep;
 using circles::Fault;
+using circles::FaultStep;
 using circles::NumberStatus;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -29,10 +29,10 @@ struct ClassifyCase {
     Circle first, second;
     CircleRelation relation;  // when fault is None
     Fault fault;
-    ClassifyStep step;
+    FaultStep step;
 };
 
-constexpr auto kNone = ClassifyStep::None;
+constexpr auto kNone = FaultStep::None;
 
 const ClassifyCase kClassifyCases[] = {
     {{0, 0, 2}, {2, 0, 1}, CircleRelation::Crossing, Fault::None, kNone},
@@ -41,11 +41,11 @@ const ClassifyCase kClassifyCases[] = {
     {{0, 0, 1}, {5, 0, 1}, CircleRelation::Apart, Fault::None, kNone},
     // Touching from inside in exact arithmetic; 0.36 rounds up, so they cross.
     {{0, 0, 0.4}, {0.6, 0, 1}, CircleRelation::Crossing, Fault::None, kNone},
-    {{kInf, 0, 1}, {kInf, 0, 1}, {}, Fault::InvalidOperation, ClassifyStep::CentreDifference},
-    {{1e200, 0, 1}, {-1e200, 0, 1}, {}, Fault::Overflow, ClassifyStep::DistanceRounding},
-    {{0, 0, 1e308}, {0, 0, -1e308}, {}, Fault::Overflow, ClassifyStep::RadiusDifference},
-    {{0, 0, kNaN}, {1, 0, 1}, {}, Fault::InvalidOperation, ClassifyStep::Containment},
-    {{0, 0, 1e308}, {1, 0, 1e308}, {}, Fault::Overflow, ClassifyStep::RadiusSum},
+    {{kInf, 0, 1}, {kInf, 0, 1}, {}, Fault::InvalidOperation, FaultStep::CentreDifference},
+    {{1e200, 0, 1}, {-1e200, 0, 1}, {}, Fault::Overflow, FaultStep::DistanceRounding},
+    {{0, 0, 1e308}, {0, 0, -1e308}, {}, Fault::Overflow, FaultStep::RadiusDifference},
+    {{0, 0, kNaN}, {1, 0, 1}, {}, Fault::InvalidOperation, FaultStep::Containment},
+    {{0, 0, 1e308}, {1, 0, 1e308}, {}, Fault::Overflow, FaultStep::RadiusSum},
     {{0, 0, 1}, {1, 0, kInf}, CircleRelation::SecondEnclosesFirst, Fault::None, kNone},
 };
 
@@ -164,7 +164,9 @@ TEST(Library, SteppingByConsumedReadsWhatTheRunReads) {
         const circles::Classification c =
             circles::classify_circles({values[0], values[1], values[2]}, {values[3], values[4], values[5]});
         EXPECT_EQ(run.end, c.fault == Fault::None ? circles::RunEnd::Answer : circles::RunEnd::Faulted);
-        if (c.fault == Fault::None) EXPECT_EQ(run.relation, c.relation);
+        if (c.fault == Fault::None) {
+            EXPECT_EQ(run.relation, c.relation);
+        }
     }
     EXPECT_GT(row, 0);
 }

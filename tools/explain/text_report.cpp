@@ -57,7 +57,6 @@ std::string value_line(const std::string& indent, const std::string& label, cons
     return start + decimal + rounding + "\n";
 }
 
-// Words wrapped to the width, each line after the first indented.
 // Words wrapped to the width: the first line starts with `first`, the
 // others with `indent`.
 std::string wrapped(const std::string& text, const std::string& indent, const std::string& first) {

@@ -151,14 +151,14 @@ void find_deciding(const RunTrace& trace, const std::vector<ShownStep>& steps, S
 
 // ---- the whole verdict ------------------------------------------------------------------
 
-const char* step_name(ClassifyStep step) {
+const char* step_name(FaultStep step) {
     switch (step) {
-        case ClassifyStep::CentreDifference: return "centre difference";
-        case ClassifyStep::DistanceRounding: return "squared distance";
-        case ClassifyStep::RadiusDifference: return "radius difference";
-        case ClassifyStep::Containment: return "containment";
-        case ClassifyStep::RadiusSum: return "radius sum";
-        case ClassifyStep::None: break;
+        case FaultStep::CentreDifference: return "centre difference";
+        case FaultStep::DistanceRounding: return "squared distance";
+        case FaultStep::RadiusDifference: return "radius difference";
+        case FaultStep::Containment: return "containment";
+        case FaultStep::RadiusSum: return "radius sum";
+        case FaultStep::None: break;
     }
     return "";
 }
