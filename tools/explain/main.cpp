@@ -2,17 +2,14 @@
 // then every step of its reading and evaluation, the exact answers beside
 // the program's, and the roundings that decided.
 #include <string>
-#include <vector>
 
 #include <CLI/CLI.hpp>
 
-#include "circles/explain.h"
+#include "circles/explanation.h"
 #include "console/console.h"
 #include "console/streams.h"
 #include "console/tool_main.h"
 #include "console/tool_messages.h"
-#include "explanation.h"
-#include "reports.h"
 
 namespace {
 
@@ -32,20 +29,6 @@ const char* const kDescription =
 
 constexpr const char* kTool = "circles-explain";
 
-struct Memory {
-    const std::string* bytes = nullptr;
-    std::size_t at = 0;
-};
-
-long read_memory(void* context, unsigned char* into, std::size_t capacity) {
-    Memory& memory = *static_cast<Memory*>(context);
-    std::size_t count = memory.bytes->size() - memory.at;
-    if (count > capacity) count = capacity;
-    memory.bytes->copy(reinterpret_cast<char*>(into), count, memory.at);
-    memory.at += count;
-    return static_cast<long>(count);
-}
-
 // A file or standard input; a failed read is kept, to be reported after the
 // run that took it for the end of the input.
 struct FileInput {
@@ -58,10 +41,6 @@ long read_file(void* context, unsigned char* into, std::size_t capacity) {
     const long got = read_input(input.file, into, capacity);
     if (got < 0) input.failed = true;
     return got;
-}
-
-void collect(void* context, int index, const unsigned char* bytes, std::size_t size) {
-    (*static_cast<std::vector<std::string>*>(context))[index].append(reinterpret_cast<const char*>(bytes), size);
 }
 
 int output(const std::string& text) { return write_tool_output(kTool, text) ? 0 : kFailureStatus; }
@@ -77,25 +56,19 @@ int input_error(const std::string& file_name, int error) {
     return usage_error("cannot read " + shown + ": " + describe_error(error, reason, sizeof reason));
 }
 
-std::string explained(ByteSource source, bool as_json) {
-    std::vector<std::string> texts(kCircleNumbers);
-    const RunTrace trace = trace_run(source, {collect, &texts});
-    const explain::Explanation explanation = explain::explain(trace, texts);
-    return as_json ? explain::json_report(explanation) : explain::text_report(explanation);
+std::string rendered(const explain::Explanation& explanation, bool as_json) {
+    return as_json ? explain::render_json(explanation) : explain::render_text(explanation);
 }
 
 // The explanation itself: everything after the options. Nothing is printed
 // for an input that could not be read to its end.
-int explain_input(const std::string* input_text, const std::string& file_name, bool as_json) {
-    if (input_text) {
-        Memory memory{input_text};
-        return output(explained({read_memory, &memory}, as_json));
-    }
+int print_explanation(const std::string* input_text, const std::string& file_name, bool as_json) {
+    if (input_text) return output(rendered(explain::explain_input(input_text->data(), input_text->size()), as_json));
     FileInput input;
     if (!open_input(file_name.empty() ? nullptr : file_name.c_str(), input.file)) {
         return input_error(file_name, input.file.error);
     }
-    const std::string text = explained({read_file, &input}, as_json);
+    const std::string text = rendered(explain::explain_source({read_file, &input}), as_json);
     close_input(input.file);
     if (input.failed) return input_error(file_name, input.file.error);
     return output(text);
@@ -121,7 +94,7 @@ int run_tool(int argc, char** argv) {
     if (version) {
         return output(std::string("circles-explain ") + CIRCLES_VERSION + "\n");
     }
-    return explain_input(input_option->count() > 0 ? &input_text : nullptr, file_name, as_json);
+    return print_explanation(input_option->count() > 0 ? &input_text : nullptr, file_name, as_json);
 }
 
 }  // namespace
