@@ -13,28 +13,11 @@
 #include "circles/fault.h"
 #include "circles/read_number.h"
 #include "circles/run.h"
+#include "circles/values.h"
 
 namespace circles {
 
-// The exact bits of an 80-bit extended value: sign and 15-bit biased
-// exponent, and the 64-bit significand with its integer bit explicit.
-struct ExtendedBits {
-    std::uint16_t sign_exponent = 0;
-    std::uint64_t significand = 0;
-};
-
 // ---- the reading ----------------------------------------------------------------
-
-enum class NumberWord : std::uint8_t { None, Infinity, NaN };
-
-// How the conversion went: only Ordinary and Far do arithmetic.
-enum class ConversionRoute : std::uint8_t {
-    Special,              // +INF, -NAN, ...
-    Zero,                 // no non-zero digit
-    Ordinary,             // |scale| <= 27: the power of ten is exact
-    Far,                  // the power of ten is built from a table, rounded
-    ExponentBeyondReach,  // a written exponent past +-4932 decides alone
-};
 
 // One attempt to read a number. The decimal fields are set when `status` is
 // Number or Overflow; `kept`, `scale`, `power` (10^|scale|) and `extended`
@@ -105,8 +88,6 @@ constexpr StepFormat step_format(EvaluationStep step) {
     }
     return StepFormat::Extended;
 }
-
-enum class StepOrder : std::int8_t { Less, Equal, Greater, Unordered };
 
 // One step's result in its format, and the faulting exceptions its
 // operation raised.

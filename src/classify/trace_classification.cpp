@@ -15,25 +15,13 @@ namespace circles {
 
 namespace {
 
-ExtendedBits bits_of(Extended value) { return {value.sign_exponent, value.significand}; }
-
-StepOrder order_of(Ordering ordering) {
-    switch (ordering) {
-        case Ordering::Less: return StepOrder::Less;
-        case Ordering::Equal: return StepOrder::Equal;
-        case Ordering::Greater: return StepOrder::Greater;
-        case Ordering::Unordered: break;
-    }
-    return StepOrder::Unordered;
-}
-
 // Each step's result and its own flags go into its record.
 class Recorder {
 public:
     explicit Recorder(EvaluationTrace& trace) : trace_(trace) {}
 
     Extended extended(EvaluationStep step, Extended value, FpFlags step_flags) {
-        record(step, step_flags).extended = bits_of(value);
+        record(step, step_flags).extended = value;
         return value;
     }
     double binary64(EvaluationStep step, double value, FpFlags step_flags) {
@@ -41,7 +29,7 @@ public:
         return value;
     }
     Ordering comparison(EvaluationStep step, Ordering ordering, FpFlags step_flags) {
-        record(step, step_flags).order = order_of(ordering);
+        record(step, step_flags).order = ordering;
         return ordering;
     }
 

@@ -23,9 +23,8 @@ Integer power_of_ten(long exponent) { return boost::multiprecision::pow(Integer(
 
 // A subnormal's exponent is that of the smallest normal, in both formats.
 std::optional<Exact> exact_extended(ExtendedBits bits) {
-    const Extended value{bits.sign_exponent, bits.significand};
-    const int field = ext_exponent_field(value);
-    const bool negative = ext_sign(value);
+    const int field = ext_exponent_field(bits);
+    const bool negative = ext_sign(bits);
     if (field == kExtendedMaxExponent) return std::nullopt;
     const long exponent = (field == 0 ? 1 : field) - kExtendedBias - (kExtendedSignificandBits - 1);
     return Exact{scaled(bits.significand, exponent, negative), negative && bits.significand == 0};

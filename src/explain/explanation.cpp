@@ -19,8 +19,6 @@ constexpr int kLargestExactPower = 40000;
 constexpr int kBinary64TopField = extended_field_of(binary64::kBias);  // of [2^1023, 2^1024)
 constexpr int kMaxKeptDigits = 19;
 
-bool is_infinite(ExtendedBits bits) { return ext_is_infinity({bits.sign_exponent, bits.significand}); }
-
 Integer power_of_ten(int exponent) { return boost::multiprecision::pow(Integer(10), static_cast<unsigned>(exponent)); }
 
 // The digits past the 19th, dropped: how far that moved the number, in
@@ -44,7 +42,7 @@ void show_conversion(const NumberTrace& number, ShownNumber& shown) {
     shown.power = show_extended(number.power);
     std::optional<Exact> power = exact_extended(number.power);
     // Past 10^4932 the conversion takes an infinite power without a fault.
-    if (is_infinite(number.power)) {
+    if (ext_is_infinity(number.power)) {
         shown.power_rounding = {Direction::ToInfinity, "", ""};
     } else if (magnitude <= kLargestExactPower) {
         shown.power_rounding =
@@ -58,7 +56,7 @@ void show_conversion(const NumberTrace& number, ShownNumber& shown) {
         if (number.scale < 0) scaled /= power->value;
         if (number.negative) scaled = -scaled;
         shown.extended_rounding = show_rounding(
-            rounding_of(scaled, exact_extended(number.extended), is_infinite(number.extended), Format::Extended));
+            rounding_of(scaled, exact_extended(number.extended), ext_is_infinity(number.extended), Format::Extended));
     }
 }
 
@@ -70,8 +68,7 @@ ShownRounding narrowing(const NumberTrace& number) {
     const std::optional<Exact> value = exact_binary64(number.value);
     if (!value) return {Direction::ToInfinity, "", ""};
     Rounding rounding = rounding_of(extended->value, value, false, Format::Binary64);
-    if (ext_exponent_field({number.extended.sign_exponent, number.extended.significand}) == kBinary64TopField &&
-        rounding.direction != Direction::Exact) {
+    if (ext_exponent_field(number.extended) == kBinary64TopField && rounding.direction != Direction::Exact) {
         rounding.direction = Direction::Truncated;
     }
     return show_rounding(rounding);
@@ -183,8 +180,8 @@ ShownStep show_step(const EvaluationTrace& trace, int index, const Circle& first
     }
     shown.value = show_extended(record.extended);
     if (exact) {
-        shown.rounding = show_rounding(
-            rounding_of(exact->value, exact_extended(record.extended), is_infinite(record.extended), Format::Extended));
+        shown.rounding = show_rounding(rounding_of(exact->value, exact_extended(record.extended),
+                                                   ext_is_infinity(record.extended), Format::Extended));
     }
     return shown;
 }

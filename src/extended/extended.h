@@ -14,14 +14,15 @@
 
 #include <cstdint>
 
+#include "circles/values.h"
 #include "fpenv/fpenv.h"
 
 namespace circles {
 
-struct Extended {
-    std::uint16_t sign_exponent = 0;  // sign in bit 15, biased exponent below
-    std::uint64_t significand = 0;    // integer bit is bit 63
-};
+// Sign in bit 15 of sign_exponent, the biased exponent below; the
+// significand's integer bit is bit 63. The public type itself, so that a
+// trace records a value as it is.
+using Extended = ExtendedBits;
 
 // The format's fields, the one place that spells them.
 inline constexpr int kExtendedBias = 16383;
@@ -74,7 +75,7 @@ double ext_to_binary64(Extended a, Rounding rounding, FpFlags& flags);
 // Exact, signalling comparison of an extended value with a binary64 value:
 // a NaN on either side is an invalid operation and compares Unordered.
 // Less, Equal and Greater are consecutive: step::compare counts on it.
-enum class Ordering : std::int8_t { Less, Equal, Greater, Unordered };
+using Ordering = StepOrder;
 Ordering ext_compare_binary64(Extended a, double b, FpFlags& flags);
 
 }  // namespace circles

@@ -127,7 +127,7 @@ namespace {
 
 Conversion special_value(const DecimalText& text) {
     const std::uint64_t sign = text.negative ? binary64::kSignBit : 0;
-    const std::uint64_t magnitude = text.special == SpecialWord::Infinity ? binary64::kInfinity : binary64::kQuietNaN;
+    const std::uint64_t magnitude = text.special == NumberWord::Infinity ? binary64::kInfinity : binary64::kQuietNaN;
     return {binary64::from_bits(sign | magnitude), Fault::None};
 }
 
@@ -180,7 +180,7 @@ Extended pack(Unpacked value) { return pack_extended(value.sign, value.exponent,
 }  // namespace
 
 Conversion decimal_to_binary64(const DecimalText& text) {
-    if (text.special != SpecialWord::None) return special_value(text);
+    if (text.special != NumberWord::None) return special_value(text);
     // No non-zero digit: a zero, whatever the exponent says.
     if (text.digits == 0) return {signed_zero(text.negative), Fault::None};
     const int scale = scale_of(text);
@@ -192,13 +192,13 @@ Conversion decimal_to_binary64(const DecimalText& text) {
 // they produce on the way.
 ConversionSteps decimal_to_binary64_steps(const DecimalText& text) {
     ConversionSteps steps;
-    if (text.special != SpecialWord::None) {
-        steps.path = ConversionPath::Special;
+    if (text.special != NumberWord::None) {
+        steps.route = ConversionRoute::Special;
         steps.result = special_value(text);
         return steps;
     }
     if (text.digits == 0) {
-        steps.path = ConversionPath::Zero;
+        steps.route = ConversionRoute::Zero;
         steps.result = {signed_zero(text.negative), Fault::None};
         return steps;
     }
@@ -206,7 +206,7 @@ ConversionSteps decimal_to_binary64_steps(const DecimalText& text) {
     steps.scale = scale_of(text);
     const int magnitude = steps.scale < 0 ? -steps.scale : steps.scale;
     if (is_ordinary(text, steps.scale)) {
-        steps.path = ConversionPath::Ordinary;
+        steps.route = ConversionRoute::Ordinary;
         const Unpacked value = scale_ordinary(text.digits, steps.scale, text.negative);
         steps.power = pack(kExactPowersOfTen.power[magnitude].power);
         steps.extended = pack(value);
@@ -214,11 +214,11 @@ ConversionSteps decimal_to_binary64_steps(const DecimalText& text) {
         return steps;
     }
     if (!exponent_in_reach(text)) {
-        steps.path = ConversionPath::ExponentBeyondReach;
+        steps.route = ConversionRoute::ExponentBeyondReach;
         steps.result = convert_far(text, steps.scale);
         return steps;
     }
-    steps.path = ConversionPath::Far;
+    steps.route = ConversionRoute::Far;
     FpFlags flags;
     steps.power = power_of_ten(magnitude, flags);
     steps.extended = scale_far(text, steps.scale, steps.power, flags);
