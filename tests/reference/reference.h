@@ -19,7 +19,6 @@
 
 #include "x87.h"
 
-
 namespace circles::reference {
 
 inline constexpr bool kReferenceAvailable = CIRCLES_HAVE_X87 != 0;
