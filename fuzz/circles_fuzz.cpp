@@ -20,9 +20,9 @@
 #include <string>
 
 #include "circles/run.h"
-#include "reader/byte_source.h"
 #include "reader/conversion_paths.h"
 #include "reader/fast_conversion.h"
+#include "reader/memory_source.h"
 #include "reference/agreement.h"
 #include "reference/reference.h"
 

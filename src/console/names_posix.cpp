@@ -5,6 +5,4 @@ namespace circles {
 
 void console_utf8_arguments(int&, char**&) {}
 
-std::FILE* console_open_file(const char* name) { return std::fopen(name, "rb"); }
-
 }  // namespace circles

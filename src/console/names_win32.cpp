@@ -32,9 +32,4 @@ void console_utf8_arguments(int& argc, char**& argv) {
     argv = pointers.data();
 }
 
-std::FILE* console_open_file(const char* name) {
-    const std::wstring wide = wide_name(name);
-    return wide.empty() ? nullptr : ::_wfopen(wide.c_str(), L"rb");
-}
-
 }  // namespace circles
