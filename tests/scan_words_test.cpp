@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 #include "reader/read_circles.h"
 
 namespace circles {
