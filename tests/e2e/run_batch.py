@@ -64,6 +64,9 @@ class Programs:
         self.batch = prefix + [batch]
         self.single = prefix + [single]
         self.native = not prefix
+        # Node (the WebAssembly build's emulator) opens /dev/null in place of
+        # a closed standard stream before the program starts.
+        self.reopens_closed_streams = bool(prefix) and os.path.basename(prefix[0]) == "node"
 
     def run_batch(self, stdin_bytes, args=(), **kwargs):
         got = subprocess.run(self.batch + list(args), input=stdin_bytes, capture_output=True,
@@ -251,10 +254,13 @@ def output_cases(programs, counts):
                        (1, True))
     else:
         counts.skip("output: full device", "no /dev/full")
-    closed = subprocess.run(programs.batch, input=lines, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            timeout=120, preexec_fn=lambda: os.close(1))
-    counts.compare("output: closed standard output",
-                   (closed.returncode, one_line_naming(closed.stderr, "write")), (1, True))
+    if programs.reopens_closed_streams:
+        counts.skip("output: closed standard output", "the emulator, Node, reopens it on /dev/null")
+    else:
+        closed = subprocess.run(programs.batch, input=lines, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                timeout=120, preexec_fn=lambda: os.close(1))
+        counts.compare("output: closed standard output",
+                       (closed.returncode, one_line_naming(closed.stderr, "write")), (1, True))
     # A reader that has gone away: quiet, status 1.
     read_end, write_end = os.pipe()
     os.close(read_end)
