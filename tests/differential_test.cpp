@@ -33,7 +33,7 @@
 #include "case_table.h"
 #include "circles/classify.h"
 #include "circles/run.h"
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 #include "reader/decimal.h"
 #include "reader/input_buffer.h"
 #include "reader/read_circles.h"

@@ -14,7 +14,7 @@
 #include "case_table.h"
 #include "circles/circles.h"
 #include "classify/paths.h"
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 #include "reader/decimal.h"
 
 namespace circles {

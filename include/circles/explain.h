@@ -57,8 +57,6 @@ struct NumberTrace {
     double value = 0;  // the binary64 value stored, when status is Number
 };
 
-inline constexpr int kCircleNumbers = 6;
-
 // Attempts in order, up to the first that is not a Number, or six.
 struct ReadingTrace {
     NumberTrace numbers[kCircleNumbers];
@@ -74,7 +72,8 @@ struct TextSink {
 
 // ---- the evaluation -------------------------------------------------------------
 
-// The steps in the order the evaluation takes them.
+// Each operation in the order the evaluation takes them (a FaultStep names
+// the group of them that raised a fault).
 enum class EvaluationStep : std::uint8_t {
     CentreDifferenceX,        // x1 - x2, extended
     CentreDifferenceY,        // y1 - y2, extended

@@ -2,7 +2,7 @@
 // (general_evaluation.h) with a recorder watching each step. Every input
 // takes this sequence here, the
 // evaluation that defines the answer: where classify_circles decides by its
-// binary64 filter or takes its shortcut for ordinary inputs, it gives this
+// binary64 filter or takes its shortcut for inputs in range, it gives this
 // sequence's answer, fault and fault step (the filter provably, the
 // shortcut by running the same operations on unpacked values), which the
 // tests check.

@@ -25,18 +25,17 @@ namespace {
 
 constexpr std::uint64_t kSmallPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-// Exponent fields of the extended values 2^-1074, 2^1023 and 2^1024.
-constexpr int kFieldOfSmallestSubnormal = kExtendedBias - 1074;
-constexpr int kFieldOfBinary64Top = kExtendedBias + binary64::kBias;
-constexpr int kFieldBeyondBinary64 = kExtendedBias + binary64::kBias + 1;
-
-constexpr Extended kLargestExtended{0x7FFE, ~0ull};
+// Extended exponent fields of binary64's smallest subnormal, its top
+// binade and the binade beyond it.
+constexpr int kFieldOfSmallestSubnormal = extended_field_of(binary64::kLowestUlpExponent);
+constexpr int kFieldOfBinary64Top = extended_field_of(binary64::kBias);
+constexpr int kFieldBeyondBinary64 = extended_field_of(binary64::kBias + 1);
 
 // 10^magnitude (magnitude = |scale|), built from the table one rounded
 // product at a time; exact up to 10^27, infinite beyond the reach of the
 // format's exponents.
 Extended power_of_ten(int magnitude, FpFlags& flags) {
-    if (magnitude > kMaxExponent10) return Extended{kExtendedMaxExponent, 1ull << 63};
+    if (magnitude > kMaxExponent10) return extended_infinity(false);
     Extended power = op::from_u64(kSmallPowersOfTen[magnitude % 8]);
     // The set bits of magnitude / 8 select table powers, lowest first; the
     // loop ends with the highest, and typical numbers have none.
@@ -148,7 +147,7 @@ Extended scale_far(const DecimalText& text, int scale, Extended power, FpFlags& 
 // inline.
 [[gnu::noinline]] Conversion convert_far(const DecimalText& text, int scale) {
     if (text.exp10 > kMaxExponent10) {
-        return {narrow_to_binary64(text.negative ? ext_negate(kLargestExtended) : kLargestExtended), Fault::None};
+        return {narrow_to_binary64(extended_largest_finite(text.negative)), Fault::None};
     }
     if (text.exp10 < -kMaxExponent10) return {signed_zero(text.negative), Fault::None};
     FpFlags flags;

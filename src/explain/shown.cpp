@@ -1,8 +1,10 @@
 #include "shown.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
+
+#include "extended/binary64.h"
+#include "extended/extended.h"
 
 namespace circles::explain {
 
@@ -36,32 +38,31 @@ std::string signed_decimal(const Rational& value, int digits) {
 }  // namespace
 
 ShownValue show_extended(ExtendedBits bits) {
-    const bool negative = (bits.sign_exponent >> 15) != 0;
+    const bool negative = (bits.sign_exponent & kExtendedSignBit) != 0;
     const bool nan = (bits.significand << 1) != 0;
     return shown(hex(bits.sign_exponent, 4) + ":" + hex(bits.significand, 16), exact_extended(bits), kExtendedDigits,
                  non_finite(negative, nan));
 }
 
 ShownValue show_binary64(double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t bits = binary64::bits_of(value);
     return shown(hex(bits, 16), exact_binary64(value), kBinary64Digits,
                  non_finite(std::signbit(value), std::isnan(value)));
 }
 
 ShownRounding show_rounding(const Rounding& rounding) {
     switch (rounding.direction) {
-        case Direction::Exact: return {"exact", "0", "0"};
+        case Direction::Exact: return {Direction::Exact, "0", "0"};
         case Direction::Up:
-            return {"up", signed_decimal(rounding.ulps, kUlpDigits), signed_decimal(rounding.ulps, kShortUlpDigits)};
         case Direction::Down:
-            return {"down", signed_decimal(rounding.ulps, kUlpDigits), signed_decimal(rounding.ulps, kShortUlpDigits)};
         case Direction::Truncated:
-            return {"truncated", signed_decimal(rounding.ulps, kUlpDigits),
+            return {rounding.direction, signed_decimal(rounding.ulps, kUlpDigits),
                     signed_decimal(rounding.ulps, kShortUlpDigits)};
-        case Direction::Overflow: return {"overflow", "", ""};
-        case Direction::NotFinite: break;
+        case Direction::ToInfinity:
+        case Direction::Overflow:
+        case Direction::Unknown: break;
     }
-    return {"", "", ""};
+    return {rounding.direction, "", ""};
 }
 
 std::string show_ratio(const Rational& ratio) { return decimal(ratio, kShortUlpDigits); }
