@@ -58,3 +58,46 @@ export function readNumber(text: string | Uint8Array): NumberRead;
 
 /** circles-batch: one word per input line ("2", "-2", "1", "0", "invalid", "overflow", "short N"). */
 export function runLines(input: string | Uint8Array): string[];
+
+/** What exact arithmetic answers, or why it cannot. */
+export interface ExactAnswer {
+  answer: Relation | null;
+  /** Why there is no answer, when there is none. */
+  reason?: string;
+}
+
+/** The verdict of circles-explain --json; the fields a reader needs first are typed. */
+export interface ExplanationVerdict {
+  end: string;
+  exit_status: number;
+  /** The run's line, without its CR LF. */
+  message: string;
+  numbers_read: number;
+  answer: Relation | null;
+  exact_as_written: ExactAnswer;
+  exact_as_read: ExactAnswer;
+  inexact_readings: string[];
+  reading_decided: boolean;
+  evaluation_decided: boolean;
+  /** The sentence circles-explain ends with. */
+  summary: string;
+  [field: string]: unknown;
+}
+
+/** The document circles-explain --json prints. */
+export interface ExplanationDocument {
+  /** Each number's reading, as circles-explain --json gives it. */
+  reading: Array<Record<string, unknown>>;
+  /** Each step of the evaluation; null when fewer than six numbers were read. */
+  evaluation: Array<Record<string, unknown>> | null;
+  verdict: ExplanationVerdict;
+}
+
+export interface Explanation {
+  json: ExplanationDocument;
+  /** What circles-explain prints. */
+  text: string;
+}
+
+/** The explanation of a run on `input`: both renderings of circles-explain. */
+export function explain(input: string | Uint8Array): Explanation;

@@ -15,18 +15,31 @@ async function wasmBytes() {
   return response.arrayBuffer();
 }
 
-// The module's one expected import is a notice that its memory grew: views
-// of the memory are made afresh after every call, so it needs no answer.
+// What the module may ask of its host: that its memory grew (views of the
+// memory are made afresh after every call, so that needs no answer), the
+// environment (there is none), and an exit, which only an abort asks for.
+const hostFunctions = {
+  emscripten_notify_memory_growth: () => {},
+  environ_sizes_get: (countAt, sizeAt) => {
+    new Uint32Array(wasm.memory.buffer, countAt, 1)[0] = 0;
+    new Uint32Array(wasm.memory.buffer, sizeAt, 1)[0] = 0;
+    return 0;
+  },
+  environ_get: () => 0,
+  proc_exit: (code) => {
+    throw new Error(`circles: circles.wasm aborted (exit status ${code})`);
+  },
+};
+
 function importsFor(module) {
   const imports = {};
   for (const { module: from, name } of WebAssembly.Module.imports(module)) {
     imports[from] ??= {};
     imports[from][name] =
-      name === "emscripten_notify_memory_growth"
-        ? () => {}
-        : () => {
-            throw new Error(`circles: circles.wasm called ${from}.${name}, which the package does not provide`);
-          };
+      hostFunctions[name] ??
+      (() => {
+        throw new Error(`circles: circles.wasm called ${from}.${name}, which the package does not provide`);
+      });
   }
   return imports;
 }
@@ -179,4 +192,23 @@ export function runLines(input) {
   if (size === 0) return [];
   const answers = asciiDecoder.decode(new Uint8Array(wasm.memory.buffer, wasm.circles_lines_answers(), size));
   return answers.slice(0, -1).split("\n");
+}
+
+const utf8Decoder = new TextDecoder();
+
+function wasmText(pointer, size) {
+  return utf8Decoder.decode(new Uint8Array(wasm.memory.buffer, pointer, size));
+}
+
+/**
+ * Why the program answers what it does: `json` is the document that
+ * circles-explain --json prints, parsed; `text` is what circles-explain
+ * prints. Both come from the explanation library, byte for byte.
+ */
+export function explain(input) {
+  wasm.circles_explain(putInput(input));
+  return {
+    json: JSON.parse(wasmText(wasm.circles_explanation_json(), wasm.circles_explanation_json_size())),
+    text: wasmText(wasm.circles_explanation_text(), wasm.circles_explanation_text_size()),
+  };
 }

@@ -1,7 +1,7 @@
 // The npm package's functions on the case tables (tests/cases/) and on
 // generated inputs against the native circles and circles-batch.
 // Environment: CIRCLES_PACKAGE (the staged package), CIRCLES_CASES,
-// CIRCLES_PROGRAM, CIRCLES_BATCH.
+// CIRCLES_PROGRAM, CIRCLES_BATCH, CIRCLES_EXPLAIN.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { join } from "node:path";
@@ -11,7 +11,7 @@ import { pathToFileURL } from "node:url";
 import { generatedLines } from "./generated-lines.mjs";
 import { rows, unescape } from "./case-tables.mjs";
 
-const { classify, run, readNumber, runLines, CirclesFault } = await import(
+const { classify, run, readNumber, runLines, explain, CirclesFault } = await import(
   pathToFileURL(join(process.env.CIRCLES_PACKAGE, "index.js"))
 );
 
@@ -114,7 +114,8 @@ function checkRows(t, table, check) {
   const mismatches = [];
   for (const row of table) {
     const mismatch = check(row);
-    if (mismatch !== null) mismatches.push(`${row.where}: ${row.input}: ${mismatch}`);
+    const input = typeof row.input === "string" ? row.input : decoder.decode(row.input);
+    if (mismatch !== null) mismatches.push(`${row.where}: ${JSON.stringify(input)}: ${mismatch}`);
   }
   t.diagnostic(`checked ${table.length} rows, ${mismatches.length} failed`);
   assert.ok(table.length > 0, "the table gave no rows");
@@ -230,11 +231,36 @@ test("generated inputs against circles: run's bytes and exit status", (t) => {
   assert.deepEqual(mismatches.slice(0, 10), []);
 });
 
+// explain against circles-explain on the same standard input: its text
+// byte for byte, and its JSON document.
+function explainMismatch(input) {
+  const text = spawnSync(process.env.CIRCLES_EXPLAIN, [], { input });
+  const json = spawnSync(process.env.CIRCLES_EXPLAIN, ["--json"], { input });
+  if (text.status !== 0 || json.status !== 0) return `circles-explain failed: ${text.stderr}${json.stderr}`;
+  const got = explain(input);
+  if (got.text !== text.stdout.toString("utf8")) return "the text differs";
+  try {
+    assert.deepEqual(got.json, JSON.parse(json.stdout.toString("utf8")));
+  } catch {
+    return "the JSON differs";
+  }
+  return null;
+}
+
+test("explain table and generated inputs against circles-explain", (t) => {
+  const inputs = [
+    ...rows("explain.txt").map((row) => ({ where: row.where, input: unescape(row.input) })),
+    ...generatedLines(120, 29).map((line, i) => ({ where: `generated ${i}`, input: encoder.encode(line) })),
+  ];
+  checkRows(t, inputs, (row) => explainMismatch(row.input));
+});
+
 test("arguments that are not numbers, strings or bytes are refused", () => {
   assert.throws(() => classify("0", 0, 1, 0, 0, 1), TypeError);
   assert.throws(() => classify(new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(3)), TypeError);
   assert.throws(() => run(42), TypeError);
   assert.throws(() => readNumber(null), TypeError);
+  assert.throws(() => explain(undefined), TypeError);
 });
 
 test("a large input and an empty one", () => {

@@ -12,6 +12,7 @@
 #include "answer_lines.h"
 #include "batch_output.h"
 #include "circles/circles.h"
+#include "circles/explanation.h"
 
 #define CIRCLES_WASM_EXPORT extern "C" __attribute__((used, visibility("default")))
 
@@ -24,6 +25,8 @@ std::string input_bytes;
 RunResult last_run;
 NumberRead last_number;
 std::string batch_answers;
+std::string explanation_text;
+std::string explanation_json;
 
 // A classification as one int: the relation code when there is no fault,
 // otherwise kFaulted + fault * kStepCount + step, beyond every relation code.
@@ -104,3 +107,15 @@ CIRCLES_WASM_EXPORT std::size_t circles_run_lines(std::size_t size, int crlf) {
     return batch_answers.size();
 }
 CIRCLES_WASM_EXPORT const char* circles_lines_answers() { return batch_answers.data(); }
+
+// The explanation of a run on the input, in both renderings: their bytes at
+// circles_explanation_text() and circles_explanation_json().
+CIRCLES_WASM_EXPORT void circles_explain(std::size_t size) {
+    const explain::Explanation explanation = explain::explain_input(input_bytes.data(), size);
+    explanation_text = explain::render_text(explanation);
+    explanation_json = explain::render_json(explanation);
+}
+CIRCLES_WASM_EXPORT const char* circles_explanation_text() { return explanation_text.data(); }
+CIRCLES_WASM_EXPORT std::size_t circles_explanation_text_size() { return explanation_text.size(); }
+CIRCLES_WASM_EXPORT const char* circles_explanation_json() { return explanation_json.data(); }
+CIRCLES_WASM_EXPORT std::size_t circles_explanation_json_size() { return explanation_json.size(); }
