@@ -103,7 +103,9 @@ function(circles_install_tools)
     # A shared library lives in the prefix's lib folder, wherever that is.
     set_target_properties(${tools} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
   endif()
-  if(BUILD_TESTING)
+  # A WebAssembly build is not installed: what users take from it is the
+  # npm package (web/), which has a consumer test of its own.
+  if(BUILD_TESTING AND NOT EMSCRIPTEN)
     circles_add_install_test("${tools}" "${missing}")
   endif()
 endfunction()

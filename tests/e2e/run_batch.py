@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "model"))
 from case_tables import rows  # noqa: E402
 from differential_runs import GENERATORS  # noqa: E402
+from emulators import reopens_closed_streams  # noqa: E402
 from run_cases import unescape  # noqa: E402
 
 LIMIT = 32767  # the longest number, in bytes
@@ -64,9 +65,7 @@ class Programs:
         self.batch = prefix + [batch]
         self.single = prefix + [single]
         self.native = not prefix
-        # Node (the WebAssembly build's emulator) opens /dev/null in place of
-        # a closed standard stream before the program starts.
-        self.reopens_closed_streams = bool(prefix) and os.path.basename(prefix[0]) == "node"
+        self.reopens_closed_streams = reopens_closed_streams(prefix)
 
     def run_batch(self, stdin_bytes, args=(), **kwargs):
         got = subprocess.run(self.batch + list(args), input=stdin_bytes, capture_output=True,

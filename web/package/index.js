@@ -63,7 +63,7 @@ const kStepCount = 16;
 export class CirclesFault extends Error {
   constructor(fault, step, index) {
     const which = index === undefined ? "" : ` (pair ${index})`;
-    super(`circles: ${fault === "invalid" ? "invalid floating-point operation" : "floating-point overflow"} (${step})${which}`);
+    super(`circles: ${fault} fault at ${step}${which}`);
     this.name = "CirclesFault";
     this.fault = fault;
     this.step = step;
