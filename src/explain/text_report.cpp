@@ -39,7 +39,7 @@ std::string quoted(const std::string& bytes) {
 }
 
 std::string rounding_text(const ShownRounding& rounding, const char* unit = "ulp") {
-    const std::string direction = direction_word(rounding.direction);
+    std::string direction = direction_word(rounding.direction);
     if (rounding.direction == RoundingDirection::Exact || rounding.short_ulps.empty()) return direction;
     return direction + " " + rounding.short_ulps + " " + unit;
 }
