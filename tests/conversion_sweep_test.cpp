@@ -4,7 +4,6 @@
 // scale selects. Digit strings at the edges: powers of two, five and ten,
 // the largest 19-digit values, runs of nines and ones, and seeded random
 // ones, of both signs.
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -12,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "extended/binary64.h"
 #include "reader/conversion_paths.h"
 #include "reader/decimal.h"
 
@@ -58,12 +58,12 @@ TEST(ConversionSweep, EveryScaleThroughBothPaths) {
                 const Conversion general = convert_far(text, scale);
                 const Conversion chosen = decimal_to_binary64(text);
                 bool agree = general.fault == chosen.fault &&
-                             std::bit_cast<std::uint64_t>(general.value) == std::bit_cast<std::uint64_t>(chosen.value);
+                             binary64::bits_of(general.value) == binary64::bits_of(chosen.value);
                 if (scale >= -kLargestExactScale && scale <= kLargestExactScale) {
                     ++both_paths;
                     const double ordinary = convert_ordinary(digits, scale, negative);
                     agree = agree && general.fault == Fault::None &&
-                            std::bit_cast<std::uint64_t>(ordinary) == std::bit_cast<std::uint64_t>(general.value);
+                            binary64::bits_of(ordinary) == binary64::bits_of(general.value);
                 }
                 ++checked;
                 if (agree || ++failures > 5) continue;

@@ -3,7 +3,6 @@
 // through each path of the evaluation: the filter where it decides, the
 // unpacked path where the inputs are in range, and classify_circles, all
 // held against the general evaluation, faults and fault steps included.
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 
@@ -12,6 +11,7 @@
 #include "circles/classify.h"
 #include "classify/filter.h"
 #include "classify/paths.h"
+#include "extended/binary64.h"
 
 namespace circles {
 namespace {
@@ -27,8 +27,8 @@ constexpr std::uint64_t kFractions[] = {
 };
 
 double value_of(int field, std::uint64_t fraction, bool negative) {
-    return std::bit_cast<double>((static_cast<std::uint64_t>(negative) << 63) |
-                                 (static_cast<std::uint64_t>(field) << 52) | fraction);
+    return binary64::from_bits((static_cast<std::uint64_t>(negative) << 63) |
+                               (static_cast<std::uint64_t>(field) << 52) | fraction);
 }
 
 bool same(const Classification& a, const Classification& b) {

@@ -12,7 +12,6 @@
 // written by hand (no printf, whose formatting differs between C
 // libraries), and host floating-point arithmetic only where IEEE binary64
 // fixes its result (sums and products by powers of two).
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 
 #include "circles/classify.h"
 #include "circles/run.h"
+#include "extended/binary64.h"
 #include "reader/read_circles.h"
 #include "reference/agreement.h"
 #include "reference/reference.h"
@@ -54,7 +54,7 @@ struct Digest {
             value *= 0x100000001B3ull;
         }
     }
-    void add(double number) { add(std::bit_cast<std::uint64_t>(number)); }
+    void add(double number) { add(binary64::bits_of(number)); }
 };
 
 // Where a digest differs, which input made it differ. The inputs are
@@ -180,27 +180,27 @@ std::string number_text(Generator& random) {
 double any_double(Generator& random) {
     switch (random.below(8)) {
         case 0: return static_cast<double>(static_cast<std::int64_t>(random.below(21)) - 10);
-        case 1: return std::bit_cast<double>(random.next() & 0x800FFFFFFFFFFFFFull);  // subnormal
-        case 2: return std::bit_cast<double>((random.next() & 0x800FFFFFFFFFFFFFull) | 0x7FE0000000000000ull);
-        case 3: return std::bit_cast<double>(random.one_in(2) ? 0x7FF0000000000000ull : 0xFFF8000000000000ull);
-        default: return std::bit_cast<double>(random.next());
+        case 1: return binary64::from_bits(random.next() & 0x800FFFFFFFFFFFFFull);  // subnormal
+        case 2: return binary64::from_bits((random.next() & 0x800FFFFFFFFFFFFFull) | 0x7FE0000000000000ull);
+        case 3: return binary64::from_bits(random.one_in(2) ? 0x7FF0000000000000ull : 0xFFF8000000000000ull);
+        default: return binary64::from_bits(random.next());
     }
 }
 
 // A double whose bits lie within a few units of the given one: circles built
 // to touch stay within rounding distance of touching.
 double near(Generator& random, double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    return std::bit_cast<double>(bits + random.below(9) - 4);
+    const auto bits = binary64::bits_of(value);
+    return binary64::from_bits(bits + random.below(9) - 4);
 }
 
 // A double of the same binade as `scale`, or a small multiple of it.
 double at_scale(Generator& random, double scale) {
     if (random.one_in(2)) return static_cast<double>(static_cast<std::int64_t>(random.below(81)) - 40) * scale;
-    const auto exponent = std::bit_cast<std::uint64_t>(scale) & 0x7FF0000000000000ull;
+    const auto exponent = binary64::bits_of(scale) & 0x7FF0000000000000ull;
     const auto fraction = random.next() >> 12;
     const auto sign = random.next() & (1ull << 63);
-    return std::bit_cast<double>(exponent | fraction | sign);
+    return binary64::from_bits(exponent | fraction | sign);
 }
 
 // Two circles that touch from inside or outside, or cross, up to a few
@@ -216,7 +216,7 @@ void circle_pair(Generator& random, Circle& first, Circle& second) {
     const auto* triple = kTriples[random.below(4)];
     // Mostly moderate sizes, now and then the whole exponent range.
     const auto biased = random.one_in(8) ? 1 + random.below(2046) : 823 + random.below(400);
-    const double scale = std::bit_cast<double>(biased << 52);
+    const double scale = binary64::from_bits(biased << 52);
     const double x = at_scale(random, scale), y = at_scale(random, scale);
     const double r1 = static_cast<double>(1 + random.below(40)) * scale;
     const double distance = triple[2] * scale;
@@ -227,19 +227,19 @@ void circle_pair(Generator& random, Circle& first, Circle& second) {
 }
 
 // The x87 reference's view of the same input; only the first few
-// disagreements are shown.
-void expect_reference_reading(const std::string& text, const ReadResult& read, const Circle& first,
-                              const Circle& second) {
+// disagreements are shown. Unused on targets without the x87 unit.
+[[maybe_unused]] void expect_reference_reading(const std::string& text, const ReadResult& read, const Circle& first,
+                                               const Circle& second) {
     static int shown = 0;
     const auto want = reference::read(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     const double got[6] = {first.x, first.y, first.r, second.x, second.y, second.r};
     bool same = reference::program_fault(want.fault) == read.fault && want.count == (read.count < 0 ? 0 : read.count);
-    for (int i = 0; same && i < want.count; ++i)
-        same = std::bit_cast<std::uint64_t>(want.values[i]) == std::bit_cast<std::uint64_t>(got[i]);
+    for (int i = 0; same && i < want.count; ++i) same = binary64::bits_of(want.values[i]) == binary64::bits_of(got[i]);
     if (!same && shown++ < 5) ADD_FAILURE() << "reading differs from the x87 reference: " << text;
 }
 
-void expect_reference_classification(const Circle& first, const Circle& second, const Classification& got) {
+[[maybe_unused]] void expect_reference_classification(const Circle& first, const Circle& second,
+                                                      const Classification& got) {
     static int shown = 0;
     const auto want = reference::classify(first.x, first.y, first.r, second.x, second.y, second.r);
     if (!reference::same_classification(got, want) && shown++ < 5)
@@ -263,7 +263,7 @@ struct ReadingRun {
     std::string text;
     std::vector<std::uint64_t> words;
     void add(std::uint64_t word) { words.push_back(word); }
-    void add(double number) { add(std::bit_cast<std::uint64_t>(number)); }
+    void add(double number) { add(binary64::bits_of(number)); }
 };
 
 ReadingRun reading_run(Generator& random) {
@@ -273,7 +273,8 @@ ReadingRun reading_run(Generator& random) {
         text += number_text(random);
         text += random.one_in(9) ? "\r\n" : " ";
     }
-    MemorySource memory{reinterpret_cast<const unsigned char*>(text.data()), text.size(), 1 + random.below(64)};
+    MemorySource memory{reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                        static_cast<std::size_t>(1 + random.below(64))};
     InputBuffer input(memory_byte_source(memory));
     Circle first, second;
     const ReadResult read = read_circles(input, first, second);

@@ -1,9 +1,9 @@
 #include "shown.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 
+#include "extended/binary64.h"
 #include "extended/extended.h"
 
 namespace circles::explain {
@@ -45,7 +45,7 @@ ShownValue show_extended(ExtendedBits bits) {
 }
 
 ShownValue show_binary64(double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t bits = binary64::bits_of(value);
     return shown(hex(bits, 16), exact_binary64(value), kBinary64Digits,
                  non_finite(std::signbit(value), std::isnan(value)));
 }

@@ -22,8 +22,16 @@ inline constexpr std::uint64_t kQuietNaN = 0x7FF8000000000000ull;  // positive, 
 inline constexpr std::uint64_t kMaxFinite = 0x7FEFFFFFFFFFFFFFull;
 inline constexpr std::uint64_t kQuietBit = 1ull << 51;
 
+// The one conversion between a double and its bits. Emscripten's libc++
+// has no std::bit_cast yet; its Clang has the builtin that std::bit_cast
+// is made of.
+#if defined(__cpp_lib_bit_cast)
 constexpr std::uint64_t bits_of(double value) { return std::bit_cast<std::uint64_t>(value); }
 constexpr double from_bits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+#else
+constexpr std::uint64_t bits_of(double value) { return __builtin_bit_cast(std::uint64_t, value); }
+constexpr double from_bits(std::uint64_t bits) { return __builtin_bit_cast(double, bits); }
+#endif
 
 constexpr bool sign_of(std::uint64_t bits) { return (bits >> 63) != 0; }
 constexpr int exponent_field(std::uint64_t bits) {

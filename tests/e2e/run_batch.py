@@ -37,6 +37,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "model"))
 from case_tables import rows  # noqa: E402
 from differential_runs import GENERATORS  # noqa: E402
+from emulators import reopens_closed_streams  # noqa: E402
 from run_cases import unescape  # noqa: E402
 
 LIMIT = 32767  # the longest number, in bytes
@@ -87,6 +88,7 @@ class Programs:
         self.batch = prefix + [batch]
         self.single = prefix + [single]
         self.native = not prefix
+        self.reopens_closed_streams = reopens_closed_streams(prefix)
 
     def run_batch(self, stdin_bytes, args=(), **kwargs):
         got = subprocess.run(self.batch + list(args), input=stdin_bytes, capture_output=True,
@@ -323,10 +325,13 @@ def output_cases(programs, counts, args):
                        (1, True))
     else:
         counts.skip(f"output {args}: full device", "no /dev/full")
-    closed = subprocess.run(batch, input=lines, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            timeout=120, preexec_fn=lambda: os.close(1))
-    counts.compare(f"output {args}: closed standard output",
-                   (closed.returncode, one_line_naming(closed.stderr, "write")), (1, True))
+    if programs.reopens_closed_streams:
+        counts.skip(f"output {args}: closed standard output", "the emulator, Node, reopens it on /dev/null")
+    else:
+        closed = subprocess.run(batch, input=lines, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                timeout=120, preexec_fn=lambda: os.close(1))
+        counts.compare(f"output {args}: closed standard output",
+                       (closed.returncode, one_line_naming(closed.stderr, "write")), (1, True))
     for option in ("--help", "--version"):
         if os.path.exists("/dev/full"):
             with open("/dev/full", "wb") as full:
@@ -335,6 +340,9 @@ def output_cases(programs, counts, args):
                            (got.returncode, one_line_naming(got.stderr, "write")), (1, True))
         else:
             counts.skip(f"output: {option} to a full device", "no /dev/full")
+        if programs.reopens_closed_streams:
+            counts.skip(f"output: {option} to a closed output", "the emulator, Node, reopens it on /dev/null")
+            continue
         got = subprocess.run(programs.batch + [option], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                              timeout=120, preexec_fn=lambda: os.close(1))
         counts.compare(f"output: {option} to a closed output",

@@ -13,6 +13,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from case_tables import rows  # noqa: E402
+from emulators import reopens_closed_streams  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from run_cases import unescape  # noqa: E402
 
@@ -35,9 +36,10 @@ def facts(document):
 
 
 class Checks:
-    def __init__(self, tool, circles):
+    def __init__(self, tool, circles, emulator):
         self.tool, self.circles = tool, circles
         self.passed = self.failed = self.skipped = 0
+        self.reopens_closed_streams = reopens_closed_streams(emulator)
 
     def run(self, command, args=(), stdin=b"", cwd=None):
         return subprocess.run(command + list(args), input=stdin, capture_output=True, timeout=120, cwd=cwd)
@@ -132,6 +134,9 @@ def output_failure_cases(checks):
                           b"write" in run.stderr) == (1, 1, True) else [f"status {run.returncode}, {run.stderr!r}"])
         else:
             checks.skip(f"{args} to a full device", "no /dev/full")
+        if checks.reopens_closed_streams:
+            checks.skip(f"{args} to a closed output", "the emulator, Node, reopens it on /dev/null")
+            continue
         run = subprocess.run(checks.tool + args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120,
                              preexec_fn=lambda: os.close(1))
         checks.expect(f"{args} to a closed output", [] if (run.returncode, run.stderr.count(b"\n"),
@@ -166,7 +171,8 @@ def main():
     parser.add_argument("program")
     options = parser.parse_args()
     emulator = shlex.split(options.emulator)
-    checks = Checks(emulator + [os.path.abspath(options.program)], emulator + [os.path.abspath(options.circles)])
+    checks = Checks(emulator + [os.path.abspath(options.program)], emulator + [os.path.abspath(options.circles)],
+                    emulator)
     table_rows = 0
     for where, text, outcome in rows("explain.txt"):
         expected = dict(item.split("=", 1) for item in outcome.split())

@@ -3,9 +3,9 @@
 // an entry point needs anything the library does not install.
 #include <circles/circles.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -74,6 +74,13 @@ struct NumberCase {
 
 using namespace std::string_view_literals;
 
+// The public interface alone: the library's own bits_of is internal.
+std::uint64_t bits_of(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 const NumberCase kNumberCases[] = {
     {"1.5", NumberStatus::Number, 1.5, 3},
     {"  \t\n-0.25e1 7", NumberStatus::Number, -2.5, 11},
@@ -113,8 +120,7 @@ TEST(Library, ReadNumber) {
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(got.consumed, c.consumed);
         if (c.status == NumberStatus::Number) {
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(got.value), std::bit_cast<std::uint64_t>(c.value))
-                << std::hexfloat << got.value << " != " << c.value;
+            EXPECT_EQ(bits_of(got.value), bits_of(c.value)) << std::hexfloat << got.value << " != " << c.value;
         }
     }
     EXPECT_GT(row, 0);

@@ -1,0 +1,273 @@
+// The npm package's functions on the case tables (tests/cases/) and on
+// generated inputs against the native circles and circles-batch.
+// Environment: CIRCLES_PACKAGE (the staged package), CIRCLES_CASES,
+// CIRCLES_PROGRAM, CIRCLES_BATCH, CIRCLES_EXPLAIN.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { join } from "node:path";
+import { test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+import { generatedLines } from "./generated-lines.mjs";
+import { rows, unescape } from "./case-tables.mjs";
+
+const { classify, run, readNumber, runLines, explain, CirclesFault } = await import(
+  pathToFileURL(join(process.env.CIRCLES_PACKAGE, "index.js"))
+);
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder("latin1");
+
+// The exact bits of a binary64 value, taken before the value is stored
+// anywhere that might tidy a NaN.
+const scratch = new Float64Array(1);
+const scratchBits = new BigUint64Array(scratch.buffer);
+function bitsOf(value) {
+  scratch[0] = value;
+  return scratchBits[0];
+}
+
+// A value as the tables write it: decimal (correctly rounded, as
+// JavaScript reads it), inf, nan, with an optional sign.
+function tableBits(text) {
+  const negative = text.startsWith("-");
+  const word = text.replace(/^[+-]/, "").toLowerCase();
+  if (word === "nan") return bitsOf(NaN) | (negative ? 1n << 63n : 0n);
+  return bitsOf(word === "inf" ? (negative ? -Infinity : Infinity) : Number(text));
+}
+
+// Reads numbers one after another with readNumber, as a run reads its six;
+// `count` is -1 when the input ended before any number.
+function readSix(input) {
+  const end = input.indexOf(0x1a);
+  const bytes = end < 0 ? input : input.subarray(0, end);  // 0x1A ends the input
+  const bits = [];
+  let offset = 0;
+  while (bits.length < 6) {
+    let read;
+    try {
+      read = readNumber(bytes.subarray(offset));
+    } catch (error) {
+      if (!(error instanceof CirclesFault)) throw error;
+      return { outcome: "overflow", bits };
+    }
+    if (read.status !== "number") {
+      return { outcome: read.status === "end-of-input" && bits.length === 0 ? "-1" : String(bits.length), bits };
+    }
+    bits.push(bitsOf(read.value));
+    offset += read.consumed;
+  }
+  return { outcome: "6", bits };
+}
+
+function valuesOf(text) {
+  const bits = readSix(encoder.encode(text)).bits;
+  return bits.map((b) => {
+    scratchBits[0] = b;
+    return scratch[0];
+  });
+}
+
+const readingFaults = (text) => readSix(encoder.encode(text)).outcome === "overflow";
+
+// The numbers read by readNumber and classified, in the words of the
+// circles table: the code, or the fault and its step.
+function classifyWords(text) {
+  if (readingFaults(text)) return "overflow reading";
+  const values = valuesOf(text);
+  try {
+    return String(classify(...values));
+  } catch (error) {
+    if (error instanceof CirclesFault) return `${error.fault} ${error.step}`;
+    throw error;
+  }
+}
+
+// What the program writes and its status for an outcome's first word
+// (2, -2, 1, 0, invalid, overflow, short N).
+const faultText = {
+  invalid: ["circles: invalid floating-point operation\r\n", 3],
+  overflow: ["circles: floating-point overflow\r\n", 4],
+};
+function expectedRun(outcome) {
+  const [word, count] = outcome.split(/\s+/);
+  if (word in faultText) return { stdout: "", stderr: faultText[word][0], exitStatus: faultText[word][1] };
+  if (word === "short") return { stdout: "", stderr: `circles: expected 6 numbers, read ${count}\r\n`, exitStatus: 2 };
+  return { stdout: `${word}\r\n`, stderr: "", exitStatus: 0 };
+}
+
+// The run's outcome record, in the batch's words.
+function outcomeWord(outcome) {
+  if (outcome.end === "answer") return String(outcome.relation);
+  if (outcome.end === "short") return `short ${outcome.numbersRead}`;
+  return outcome.fault;
+}
+
+function runAsText(input) {
+  const got = run(input);
+  return { stdout: decoder.decode(got.stdout), stderr: decoder.decode(got.stderr), exitStatus: got.exitStatus, word: outcomeWord(got.outcome) };
+}
+
+// Checks every row with `check(row)` (returns the mismatch text, or null);
+// fails on any mismatch, or when the table gave no rows.
+function checkRows(t, table, check) {
+  const mismatches = [];
+  for (const row of table) {
+    const mismatch = check(row);
+    const input = typeof row.input === "string" ? row.input : decoder.decode(row.input);
+    if (mismatch !== null) mismatches.push(`${row.where}: ${JSON.stringify(input)}: ${mismatch}`);
+  }
+  t.diagnostic(`checked ${table.length} rows, ${mismatches.length} failed`);
+  assert.ok(table.length > 0, "the table gave no rows");
+  assert.deepEqual(mismatches, []);
+}
+
+const circleRows = rows("circles.txt");
+
+test("circles table through classify", (t) => {
+  checkRows(t, circleRows, (row) => {
+    const got = classifyWords(row.input);
+    const want = row.outcome.split(/\s+/).join(" ");
+    return got === want ? null : `classify gave ${got}, want ${want}`;
+  });
+});
+
+test("circles table through classify on Float64Arrays, and a fault's index", (t) => {
+  const answered = circleRows.filter((row) => /^-?\d$/.test(row.outcome));
+  const faulted = circleRows.filter((row) => !/^-?\d$/.test(row.outcome) && !readingFaults(row.input));
+  const columns = (table) => [0, 1, 2, 3, 4, 5].map((k) => Float64Array.from(table, (row) => valuesOf(row.input)[k]));
+  const codes = classify(...columns(answered));
+  assert.ok(codes instanceof Int8Array);
+  checkRows(t, answered, (row) => {
+    const got = codes[answered.indexOf(row)];
+    return String(got) === row.outcome ? null : `gave ${got}`;
+  });
+  // Each faulting row in the middle of the answered ones: the fault names it.
+  checkRows(t, faulted, (row) => {
+    const table = [...answered.slice(0, 5), row, ...answered.slice(5)];
+    try {
+      classify(...columns(table));
+      return "no fault";
+    } catch (error) {
+      if (!(error instanceof CirclesFault)) throw error;
+      const got = `${error.fault} ${error.step} at ${error.index}`;
+      const want = `${row.outcome.split(/\s+/).join(" ")} at 5`;
+      return got === want ? null : `gave ${got}, want ${want}`;
+    }
+  });
+});
+
+test("circles table through run", (t) => {
+  checkRows(t, circleRows, (row) => {
+    const got = runAsText(`${row.input}\n`);
+    const want = expectedRun(row.outcome);
+    const same = got.stdout === want.stdout && got.stderr === want.stderr && got.exitStatus === want.exitStatus;
+    return same && got.word === row.outcome.split(/\s+/)[0] ? null : `gave ${JSON.stringify(got)}`;
+  });
+});
+
+test("streams table through run", (t) => {
+  checkRows(t, rows("streams.txt"), (row) => {
+    const got = runAsText(unescape(row.input));
+    const want = expectedRun(row.outcome);
+    const same = got.stdout === want.stdout && got.stderr === want.stderr && got.exitStatus === want.exitStatus;
+    return same && got.word === row.outcome ? null : `gave ${JSON.stringify(got)}`;
+  });
+});
+
+test("reader table through readNumber", (t) => {
+  checkRows(t, rows("reader.txt"), (row) => {
+    const [count, values] = row.outcome.split(":").map((part) => part.trim());
+    const want = values === "" ? [] : values.split(/\s+/).map(tableBits);
+    const got = readSix(unescape(row.input));
+    const same = got.outcome === count && got.bits.length === want.length && got.bits.every((b, i) => b === want[i]);
+    return same ? null : `gave ${got.outcome}: ${got.bits.map((b) => b.toString(16)).join(" ")}`;
+  });
+});
+
+test("circles table through runLines", (t) => {
+  const got = runLines(circleRows.map((row) => row.input).join("\n"));
+  assert.equal(got.length, circleRows.length);
+  checkRows(t, circleRows, (row) => {
+    const word = got[circleRows.indexOf(row)];
+    return word === row.outcome.split(/\s+/)[0] ? null : `gave ${word}`;
+  });
+});
+
+// Generated lines: circles-batch answers them all at once; runLines must
+// give its words, and run and classify on each line the same outcome.
+test("generated lines against circles-batch: runLines, run and classify", (t) => {
+  const lines = generatedLines(2000, 19);
+  const native = spawnSync(process.env.CIRCLES_BATCH, [], { input: `${lines.join("\n")}\n`, encoding: "latin1" });
+  assert.equal(native.status, 0, native.stderr);
+  const want = native.stdout.split("\n").slice(0, -1);
+  assert.equal(want.length, lines.length);
+  assert.deepEqual(runLines(lines.join("\n")), want);
+  const mismatches = [];
+  lines.forEach((line, i) => {
+    const word = runAsText(line).word;
+    const read = readSix(encoder.encode(line));
+    const classified = read.outcome === "6" || read.outcome === "overflow" ? classifyWords(line).split(" ")[0] : null;
+    if (word !== want[i] || (classified !== null && classified !== want[i])) {
+      mismatches.push(`${JSON.stringify(line)}: batch ${want[i]}, run ${word}, classify ${classified}`);
+    }
+  });
+  t.diagnostic(`checked ${lines.length} lines, ${mismatches.length} failed`);
+  assert.deepEqual(mismatches.slice(0, 10), []);
+});
+
+// The single run's bytes and status on a sample of them, against circles.
+test("generated inputs against circles: run's bytes and exit status", (t) => {
+  const lines = generatedLines(150, 23);
+  const mismatches = [];
+  for (const line of lines) {
+    const native = spawnSync(process.env.CIRCLES_PROGRAM, [], { input: line, encoding: "latin1" });
+    const got = runAsText(line);
+    if (got.stdout !== native.stdout || got.stderr !== native.stderr || got.exitStatus !== native.status) {
+      mismatches.push(`${JSON.stringify(line)}: circles ${JSON.stringify([native.stdout, native.stderr, native.status])}, run ${JSON.stringify(got)}`);
+    }
+  }
+  t.diagnostic(`checked ${lines.length} inputs, ${mismatches.length} failed`);
+  assert.deepEqual(mismatches.slice(0, 10), []);
+});
+
+// explain against circles-explain on the same standard input: its text
+// byte for byte, and its JSON document.
+function explainMismatch(input) {
+  const text = spawnSync(process.env.CIRCLES_EXPLAIN, [], { input });
+  const json = spawnSync(process.env.CIRCLES_EXPLAIN, ["--json"], { input });
+  if (text.status !== 0 || json.status !== 0) return `circles-explain failed: ${text.stderr}${json.stderr}`;
+  const got = explain(input);
+  if (got.text !== text.stdout.toString("utf8")) return "the text differs";
+  try {
+    assert.deepEqual(got.json, JSON.parse(json.stdout.toString("utf8")));
+  } catch {
+    return "the JSON differs";
+  }
+  return null;
+}
+
+test("explain table and generated inputs against circles-explain", (t) => {
+  const inputs = [
+    ...rows("explain.txt").map((row) => ({ where: row.where, input: unescape(row.input) })),
+    ...generatedLines(120, 29).map((line, i) => ({ where: `generated ${i}`, input: encoder.encode(line) })),
+  ];
+  checkRows(t, inputs, (row) => explainMismatch(row.input));
+});
+
+test("arguments that are not numbers, strings or bytes are refused", () => {
+  assert.throws(() => classify("0", 0, 1, 0, 0, 1), TypeError);
+  assert.throws(() => classify(new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(3)), TypeError);
+  assert.throws(() => run(42), TypeError);
+  assert.throws(() => readNumber(null), TypeError);
+  assert.throws(() => explain(undefined), TypeError);
+});
+
+test("a large input and an empty one", () => {
+  const many = Array.from({ length: 100000 }, (_, i) => `0 0 ${i % 3} 2 0 1`).join("\n");
+  const words = runLines(many);
+  assert.equal(words.length, 100000);
+  assert.deepEqual(words.slice(0, 3), ["0", "0", "1"]);  // apart, touching from outside, crossing
+  assert.deepEqual(runLines(""), []);
+  assert.equal(classify(...Array.from({ length: 6 }, () => new Float64Array(0))).length, 0);
+});
