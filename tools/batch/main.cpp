@@ -21,7 +21,6 @@ constexpr int kOutputFailed = 1;
 constexpr int kUsageOrInputError = 2;
 
 // Blocks of this size keep the reads and writes few and the memory small.
-constexpr std::size_t kInputBlock = std::size_t{64} * 1024;
 constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
 
 constexpr const char* kDescription =
@@ -89,7 +88,7 @@ bool answer_file(const std::string& name, BatchOutput& output, std::span<unsigne
 }
 
 int answer_files(const std::vector<std::string>& names, bool crlf) {
-    unsigned char input_block[kInputBlock];
+    unsigned char input_block[kBatchInputBlock];
     char output_block[kOutputBlock];
     StandardOutput standard_output;
     BatchOutput output{OutputSink{write_standard_output, &standard_output}, output_block, kOutputBlock};
