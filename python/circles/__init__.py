@@ -98,21 +98,21 @@ def classify(x1, y1, r1, x2, y2, r2, *, faults="raise"):
     >>> classify(0.0, 0.0, 0.4, 0.6, 0.0, 1.0)   # 0.36 rounded up: they cross
     1
     """
+    # Six floats take the shortest way: the call's cost is mostly Python's.
+    if (type(x1) is float and type(y1) is float and type(r1) is float and type(x2) is float
+            and type(y2) is float and type(r2) is float and faults in FAULT_HANDLING):
+        code = _circles._classify_one(x1, y1, r1, x2, y2, r2)
+        return code if type(code) is int else fault_of_one(code, faults)
     if faults not in FAULT_HANDLING:
         raise ValueError(f"classify: faults must be one of {FAULT_HANDLING}, not {faults!r}")
     values = (x1, y1, r1, x2, y2, r2)
-    if all(type(value) is float for value in values):
-        return classify_floats(values, faults)
     codes = classify_arrays(values, ARGUMENTS, faults, "classify")
     if all(is_scalar(value) for value in values):
         return int(codes[()])
     return codes
 
 
-def classify_floats(values, faults):
-    code = _circles._classify_one(*values)
-    if type(code) is int:
-        return code
+def fault_of_one(code, faults):
     fault, step, status = code
     if faults == "raise":
         raise FaultError(0, fault, step)

@@ -26,12 +26,35 @@ std::int8_t fault_status(Fault fault) {
     return static_cast<std::int8_t>(exit_status(outcome));
 }
 
-// The relation code, or (fault, step, status) for a faulting pair.
-py::object classify_one(double x1, double y1, double r1, double x2, double y2, double r2) {
-    const Classification c = classify_circles({x1, y1, r1}, {x2, y2, r2});
-    if (c.fault == Fault::None) return py::int_(static_cast<int>(c.relation));
-    return py::make_tuple(c.fault, c.fault_step, fault_status(c.fault));
+// One pair of Python floats: the relation code, or (fault, step, status)
+// for a faulting pair. A plain CPython function (METH_FASTCALL): the
+// scalar call is dominated by the call itself, which this keeps short.
+PyObject* classify_one(PyObject* /*module*/, PyObject* const* arguments, Py_ssize_t count) noexcept {
+    constexpr Py_ssize_t kArguments = 6;
+    if (count != kArguments) {
+        PyErr_SetString(PyExc_TypeError, "_classify_one takes six floats");
+        return nullptr;
+    }
+    double v[kArguments];
+    for (Py_ssize_t k = 0; k < kArguments; ++k) {
+        if (!PyFloat_CheckExact(arguments[k])) {
+            PyErr_SetString(PyExc_TypeError, "_classify_one takes six floats");
+            return nullptr;
+        }
+        v[k] = PyFloat_AS_DOUBLE(arguments[k]);
+    }
+    const Classification c = classify_circles({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
+    if (c.fault == Fault::None) return PyLong_FromLong(static_cast<long>(c.relation));
+    try {
+        return py::make_tuple(c.fault, c.fault_step, fault_status(c.fault)).release().ptr();
+    } catch (py::error_already_set& error) {
+        error.restore();
+    }
+    return nullptr;
 }
+
+PyMethodDef classify_one_method{"_classify_one", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(classify_one)),
+                                METH_FASTCALL, "Six Python floats: the code, or (fault, step, status)."};
 
 // Six 1-D binary64 arrays of one length, read through their strides.
 struct Columns {
@@ -93,9 +116,8 @@ py::tuple classify_arrays(const std::array<py::array_t<double, 0>, 6>& arrays) {
 }  // namespace
 
 void bind_classify(py::module_& module) {
-    module.def("_classify_one", &classify_one, py::arg("x1").noconvert(), py::arg("y1").noconvert(),
-               py::arg("r1").noconvert(), py::arg("x2").noconvert(), py::arg("y2").noconvert(),
-               py::arg("r2").noconvert(), "One pair of Python floats: the code, or (fault, step, status).");
+    module.add_object("_classify_one",
+                      py::reinterpret_steal<py::object>(PyCFunction_NewEx(&classify_one_method, nullptr, nullptr)));
     module.def("_classify_arrays", &classify_arrays, py::arg("arrays"),
                "Six 1-D float64 arrays: (codes, first faulting index or -1, its fault, its step).");
 }

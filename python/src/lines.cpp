@@ -28,25 +28,36 @@ namespace circles::python {
 namespace {
 
 // Each line's exit status, relation code (where it was answered) and
-// numbers read (where it was short).
+// numbers read, kept together while the lines run and split at the end.
 struct LineOutcomes {
-    std::vector<std::int8_t> status;
-    std::vector<std::int8_t> relation;
-    std::vector<std::int8_t> numbers_read;
+    struct Outcome {
+        std::int8_t status;
+        std::int8_t relation;
+        std::int8_t numbers_read;
+    };
+    std::vector<Outcome> lines;
 
     static bool take(void* context, const RunOutcome& outcome) {
-        auto& outcomes = *static_cast<LineOutcomes*>(context);
-        outcomes.status.push_back(static_cast<std::int8_t>(exit_status(outcome)));
-        outcomes.relation.push_back(static_cast<std::int8_t>(outcome.relation));
-        outcomes.numbers_read.push_back(static_cast<std::int8_t>(outcome.numbers_read));
+        static_cast<LineOutcomes*>(context)->lines.push_back(
+            Outcome{static_cast<std::int8_t>(exit_status(outcome)), static_cast<std::int8_t>(outcome.relation),
+                    static_cast<std::int8_t>(outcome.numbers_read)});
         return true;
     }
 
     [[nodiscard]] py::tuple as_arrays() const {
-        const auto array = [](const std::vector<std::int8_t>& v) {
-            return py::array_t<std::int8_t>(static_cast<py::ssize_t>(v.size()), v.data());
-        };
-        return py::make_tuple(array(status), array(relation), array(numbers_read));
+        const auto size = static_cast<py::ssize_t>(lines.size());
+        py::array_t<std::int8_t> status(size);
+        py::array_t<std::int8_t> relation(size);
+        py::array_t<std::int8_t> numbers_read(size);
+        std::int8_t* const s = status.mutable_data();
+        std::int8_t* const r = relation.mutable_data();
+        std::int8_t* const n = numbers_read.mutable_data();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            s[i] = lines[i].status;
+            r[i] = lines[i].relation;
+            n[i] = lines[i].numbers_read;
+        }
+        return py::make_tuple(status, relation, numbers_read);
     }
 };
 
