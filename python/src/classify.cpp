@@ -53,7 +53,8 @@ PyObject* classify_one(PyObject* /*module*/, PyObject* const* arguments, Py_ssiz
     return nullptr;
 }
 
-PyMethodDef classify_one_method{"_classify_one", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(classify_one)),
+PyMethodDef classify_one_method{"_classify_one",
+                                reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(classify_one)),
                                 METH_FASTCALL, "Six Python floats: the code, or (fault, step, status)."};
 
 // Six 1-D binary64 arrays of one length, read through their strides.

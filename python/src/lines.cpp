@@ -38,9 +38,9 @@ struct LineOutcomes {
     std::vector<Outcome> lines;
 
     static bool take(void* context, const RunOutcome& outcome) {
-        static_cast<LineOutcomes*>(context)->lines.push_back(
-            Outcome{static_cast<std::int8_t>(exit_status(outcome)), static_cast<std::int8_t>(outcome.relation),
-                    static_cast<std::int8_t>(outcome.numbers_read)});
+        static_cast<LineOutcomes*>(context)->lines.push_back(Outcome{static_cast<std::int8_t>(exit_status(outcome)),
+                                                                     static_cast<std::int8_t>(outcome.relation),
+                                                                     static_cast<std::int8_t>(outcome.numbers_read)});
         return true;
     }
 

@@ -91,8 +91,8 @@ py::tuple run_bytes(const py::bytes& input) {
         const py::gil_scoped_release unlocked;
         r = run_input(bytes);
     }
-    return py::make_tuple(r.outcome.end, static_cast<int>(r.outcome.relation), r.outcome.numbers_read,
-                          r.outcome.fault, py::bytes(r.text.bytes, r.text.size), r.text.to_error, r.exit_status);
+    return py::make_tuple(r.outcome.end, static_cast<int>(r.outcome.relation), r.outcome.numbers_read, r.outcome.fault,
+                          py::bytes(r.text.bytes, r.text.size), r.text.to_error, r.exit_status);
 }
 
 }  // namespace
