@@ -14,7 +14,7 @@
 #include "circles/classify.h"
 #include "extended/extended.h"
 #include "fresh_inputs.h"
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 #include "reader/read_circles.h"
 #include "x87_evaluation.h"
 

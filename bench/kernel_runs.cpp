@@ -12,7 +12,7 @@
 
 #include "bench_inputs.h"
 #include "circles/classify.h"
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 #include "reader/read_circles.h"
 #include "x87_evaluation.h"
 
@@ -27,6 +27,9 @@ using namespace circles::bench;
     return read_circles(input, first, second);
 }
 
+// A power of two: the index wraps with a mask, not a division.
+constexpr std::size_t kPairCount = 1024;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,11 +39,11 @@ int main(int argc, char** argv) {
     }
     const std::string_view kernel = argv[1];
     const long runs = std::atol(argv[2]);
-    const std::vector<CirclePair> pairs = mixed_circle_pairs(1024);
+    const std::vector<CirclePair> pairs = mixed_circle_pairs(kPairCount);
     double sink = 0;  // every result feeds the output, so that none is optimised away
     if (kernel == "classify") {
         for (long i = 0; i < runs; ++i) {
-            const CirclePair& pair = pairs[static_cast<std::size_t>(i) & 1023];
+            const CirclePair& pair = pairs[static_cast<std::size_t>(i) % kPairCount];
             sink += static_cast<int>(classify_circles(pair.first, pair.second).relation);
         }
     } else if (kernel == "read") {
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
 #if CIRCLES_BENCH_X87
     } else if (kernel == "classify-x87") {
         for (long i = 0; i < runs; ++i) {
-            const CirclePair& pair = pairs[static_cast<std::size_t>(i) & 1023];
+            const CirclePair& pair = pairs[static_cast<std::size_t>(i) % kPairCount];
             sink += static_cast<int>(x87::classify(pair.first, pair.second));
         }
     } else if (kernel == "read-x87") {

@@ -40,8 +40,9 @@ install(TARGETS circles_lib EXPORT circles-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tools NAMELINK_COMPONENT development
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+# explanation.h belongs to circles::explain, which is not installed.
 install(DIRECTORY include/circles DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        COMPONENT development FILES_MATCHING PATTERN "*.h")
+        COMPONENT development FILES_MATCHING PATTERN "*.h" PATTERN "explanation.h" EXCLUDE)
 install(EXPORT circles-targets NAMESPACE circles:: FILE circles-targets.cmake
         DESTINATION ${CIRCLES_CMAKE_PACKAGE_DIR} COMPONENT development)
 

@@ -18,7 +18,7 @@
 
 #include "answer_lines.h"
 #include "circles/run.h"
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 
 namespace {
 

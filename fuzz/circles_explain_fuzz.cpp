@@ -15,10 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "circles/explain.h"
-#include "explanation.h"
-#include "reader/byte_source.h"
-#include "reports.h"
+#include "circles/explanation.h"
+#include "reader/memory_source.h"
 
 namespace {
 
@@ -60,16 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RunOutcome run = run_circles(memory_byte_source(run_memory));
     if (!same_outcome(trace.outcome, run)) fail("traced outcome", data, size);
 
-    const explain::Explanation explanation = explain::explain(trace, texts);
+    const explain::Explanation explanation = explain::explain_trace(trace, texts);
     const explain::ShownVerdict& verdict = explanation.verdict;
     const RunText line = run_text(run);
     std::string message(line.bytes, line.size);
     while (!message.empty() && (message.back() == '\r' || message.back() == '\n')) message.pop_back();
     if (verdict.exit_status != exit_status(run) || verdict.message != message) fail("verdict", data, size);
     if (verdict.evaluation_decided && verdict.deciding.empty()) fail("no deciding rounding", data, size);
-    if (!lines_fit(explain::text_report(explanation))) fail("line wider than 80 columns", data, size);
+    if (!lines_fit(explain::render_text(explanation))) fail("line wider than 80 columns", data, size);
 
-    const nlohmann::json document = nlohmann::json::parse(explain::json_report(explanation), nullptr, false);
+    const nlohmann::json document = nlohmann::json::parse(explain::render_json(explanation), nullptr, false);
     if (document.is_discarded()) fail("JSON does not parse", data, size);
     if (document["verdict"]["exit_status"] != verdict.exit_status || document["verdict"]["message"] != message) {
         fail("JSON verdict", data, size);

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "circles/run.h"
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 #include "reference/agreement.h"
 #include "reference/reference.h"
 

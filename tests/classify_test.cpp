@@ -15,14 +15,14 @@ constexpr const char* kCircleCases =
 #include "cases_circles.inc"
     ;
 
-ClassifyStep step_named(const std::string& name) {
-    if (name == "centre") return ClassifyStep::CentreDifference;
-    if (name == "distance") return ClassifyStep::DistanceRounding;
-    if (name == "radius-difference") return ClassifyStep::RadiusDifference;
-    if (name == "containment") return ClassifyStep::Containment;
-    if (name == "radius-sum") return ClassifyStep::RadiusSum;
+FaultStep step_named(const std::string& name) {
+    if (name == "centre") return FaultStep::CentreDifference;
+    if (name == "distance") return FaultStep::DistanceRounding;
+    if (name == "radius-difference") return FaultStep::RadiusDifference;
+    if (name == "containment") return FaultStep::Containment;
+    if (name == "radius-sum") return FaultStep::RadiusSum;
     ADD_FAILURE() << "unknown step " << name;
-    return ClassifyStep::None;
+    return FaultStep::None;
 }
 
 TEST(Classify, CaseTable) {

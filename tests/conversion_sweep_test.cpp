@@ -54,7 +54,7 @@ TEST(ConversionSweep, EveryScaleThroughBothPaths) {
             for (const bool negative : {false, true}) {
                 const int count = digit_count(digits);
                 // digits written as an integer with an exponent: the scale is the exponent.
-                const DecimalText text{negative, SpecialWord::None, digits, count, count, scale};
+                const DecimalText text{negative, NumberWord::None, digits, count, count, scale};
                 const Conversion general = convert_far(text, scale);
                 const Conversion chosen = decimal_to_binary64(text);
                 bool agree = general.fault == chosen.fault &&

@@ -33,7 +33,7 @@
 #include "case_table.h"
 #include "circles/classify.h"
 #include "circles/run.h"
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 #include "reader/decimal.h"
 #include "reader/input_buffer.h"
 #include "reader/read_circles.h"
@@ -719,9 +719,9 @@ const NamedTexts kTextGenerators[] = {
 DecimalText program_text(const ref::Decimal& d) {
     DecimalText text;
     text.negative = d.negative;
-    text.special = d.word == ref::Decimal::Word::Infinity ? SpecialWord::Infinity
-                   : d.word == ref::Decimal::Word::NaN    ? SpecialWord::NaN
-                                                          : SpecialWord::None;
+    text.special = d.word == ref::Decimal::Word::Infinity ? NumberWord::Infinity
+                   : d.word == ref::Decimal::Word::NaN    ? NumberWord::NaN
+                                                          : NumberWord::None;
     text.digits = d.leading;
     text.digit_count = d.significant;
     text.point_pos = d.before_point;

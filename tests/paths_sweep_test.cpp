@@ -1,7 +1,7 @@
 // Every binary64 exponent field, with the significand patterns at the edges
 // of rounding (none, the lowest bit, the top fraction bit, all bits, runs),
 // through each path of the evaluation: the filter where it decides, the
-// unpacked path where the inputs are ordinary, and classify_circles, all
+// unpacked path where the inputs are in range, and classify_circles, all
 // held against the general evaluation, faults and fault steps included.
 #include <bit>
 #include <cstdint>
@@ -39,22 +39,22 @@ bool same(const Classification& a, const Classification& b) {
 struct SweepCounts {
     long checked = 0;
     long filter_decided = 0;
-    long ordinary = 0;
+    long in_range = 0;
     int failures = 0;
 };
 
 void check_pair(const Circle& first, const Circle& second, SweepCounts& counts) {
     const Classification general = classify_general(first, second);
     const FilterVerdict verdict = filter_relation(first, second);
-    const bool ordinary = is_ordinary_pair(first, second);
+    const bool in_range = is_in_range_pair(first, second);
     bool agree = same(classify_circles(first, second), general);
     if (verdict.decided) {
         ++counts.filter_decided;
         agree = agree && general.fault == Fault::None && verdict.relation == general.relation;
     }
-    if (ordinary) {
-        ++counts.ordinary;
-        agree = agree && same(classify_ordinary(first, second), general);
+    if (in_range) {
+        ++counts.in_range;
+        agree = agree && same(classify_in_range(first, second), general);
     }
     ++counts.checked;
     if (agree || ++counts.failures > 5) return;
@@ -90,10 +90,10 @@ TEST(PathsSweep, EveryExponentFieldAndEdgeSignificand) {
     std::printf(
         "path sweep: %ld pairs checked, %ld decided by the filter, %ld through the unpacked path, "
         "%d failed\n",
-        counts.checked, counts.filter_decided, counts.ordinary, counts.failures);
+        counts.checked, counts.filter_decided, counts.in_range, counts.failures);
     EXPECT_EQ(counts.failures, 0);
     EXPECT_GT(counts.filter_decided, 0);
-    EXPECT_GT(counts.ordinary, 0);
+    EXPECT_GT(counts.in_range, 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "case_table.h"
 #include "circles/circles.h"
 #include "classify/paths.h"
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 #include "reader/decimal.h"
 
 namespace circles {
@@ -137,7 +137,7 @@ DecimalText random_decimal(Random& random) {
     DecimalText text;
     text.negative = random() % 2;
     if (random() % 16 == 0) {
-        text.special = random() % 2 ? SpecialWord::Infinity : SpecialWord::NaN;
+        text.special = random() % 2 ? NumberWord::Infinity : NumberWord::NaN;
         return text;
     }
     text.digit_count = static_cast<int>(random() % 30);
@@ -158,7 +158,7 @@ TEST(TraceConversion, StepsEndInTheConversion) {
         const ConversionSteps steps = decimal_to_binary64_steps(text);
         ASSERT_EQ(steps.result.fault, expected.fault) << "case " << i;
         ASSERT_EQ(bits_of(steps.result.value), bits_of(expected.value)) << "case " << i;
-        far += steps.path == ConversionPath::Far;
+        far += steps.route == ConversionRoute::Far;
         ++checked;
     }
     EXPECT_EQ(checked, 200000);

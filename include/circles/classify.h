@@ -25,8 +25,9 @@ enum class CircleRelation : int {
     Apart = 0,                 // no overlap; touching from outside is apart
 };
 
-// The operation that raised a fault, in the order the evaluation meets them.
-enum class ClassifyStep : std::uint8_t {
+// The group of operations that raised a fault, in the order the evaluation
+// meets them (explain.h's EvaluationStep names each operation on its own).
+enum class FaultStep : std::uint8_t {
     None,
     CentreDifference,  // x1 - x2 or y1 - y2
     DistanceRounding,  // the squared distance rounded to binary64
@@ -39,7 +40,7 @@ enum class ClassifyStep : std::uint8_t {
 struct Classification {
     CircleRelation relation = CircleRelation::Apart;
     Fault fault = Fault::None;
-    ClassifyStep fault_step = ClassifyStep::None;
+    FaultStep fault_step = FaultStep::None;
 };
 
 // Thread-safe and allocation-free, like every function of this library.

@@ -13,28 +13,11 @@
 #include "circles/fault.h"
 #include "circles/read_number.h"
 #include "circles/run.h"
+#include "circles/values.h"
 
 namespace circles {
 
-// The exact bits of an 80-bit extended value: sign and 15-bit biased
-// exponent, and the 64-bit significand with its integer bit explicit.
-struct ExtendedBits {
-    std::uint16_t sign_exponent = 0;
-    std::uint64_t significand = 0;
-};
-
 // ---- the reading ----------------------------------------------------------------
-
-enum class NumberWord : std::uint8_t { None, Infinity, NaN };
-
-// How the conversion went: only Ordinary and Far do arithmetic.
-enum class ConversionRoute : std::uint8_t {
-    Special,              // +INF, -NAN, ...
-    Zero,                 // no non-zero digit
-    Ordinary,             // |scale| <= 27: the power of ten is exact
-    Far,                  // the power of ten is built from a table, rounded
-    ExponentBeyondReach,  // a written exponent past +-4932 decides alone
-};
 
 // One attempt to read a number. The decimal fields are set when `status` is
 // Number or Overflow; `kept`, `scale`, `power` (10^|scale|) and `extended`
@@ -57,8 +40,6 @@ struct NumberTrace {
     double value = 0;  // the binary64 value stored, when status is Number
 };
 
-inline constexpr int kCircleNumbers = 6;
-
 // Attempts in order, up to the first that is not a Number, or six.
 struct ReadingTrace {
     NumberTrace numbers[kCircleNumbers];
@@ -74,7 +55,8 @@ struct TextSink {
 
 // ---- the evaluation -------------------------------------------------------------
 
-// The steps in the order the evaluation takes them.
+// Each operation in the order the evaluation takes them (a FaultStep names
+// the group of them that raised a fault).
 enum class EvaluationStep : std::uint8_t {
     CentreDifferenceX,        // x1 - x2, extended
     CentreDifferenceY,        // y1 - y2, extended
@@ -106,8 +88,6 @@ constexpr StepFormat step_format(EvaluationStep step) {
     }
     return StepFormat::Extended;
 }
-
-enum class StepOrder : std::int8_t { Less, Equal, Greater, Unordered };
 
 // One step's result in its format, and the faulting exceptions its
 // operation raised.

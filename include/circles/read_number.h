@@ -18,7 +18,9 @@ enum class NumberStatus : std::uint8_t {
 
 // `consumed` counts the bytes of the text the reader took: the white space
 // before the number, the number itself and any CR bytes among them. The byte
-// at `consumed` (if any) was not taken.
+// at `consumed` (if any) was not taken. A 0x1A byte is never taken: it ends
+// the text, so reading again from `consumed` gives EndOfInput there, and a
+// caller stepping through a text by `consumed` reads what the run reads.
 struct NumberRead {
     NumberStatus status = NumberStatus::NoNumber;
     double value = 0;

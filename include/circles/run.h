@@ -13,6 +13,9 @@
 
 namespace circles {
 
+// x1 y1 r1 x2 y2 r2.
+inline constexpr int kCircleNumbers = 6;
+
 enum class RunEnd : std::uint8_t {
     Answer,      // six numbers read and classified
     ShortInput,  // fewer than six numbers: nothing to classify

@@ -12,20 +12,22 @@ the arithmetic.
                                        the program's reading of numbers
     run_lines(source), batch_words(lines)
                                        circles-batch's runs, one per line
+    explain(data)                      why the run answers what it does
     classify_frame(df)                 a pandas frame's rows (needs pandas)
 """
 import collections
+import json
 import os
 
 import numpy as np
 
 from . import _circles
-from ._circles import ClassifyStep, Fault, NumberStatus, Relation, RunEnd
+from ._circles import Fault, FaultStep, NumberStatus, Relation, RunEnd
 
 __all__ = [
-    "ClassifyStep", "Fault", "FaultError", "Lines", "NumberRead", "Numbers", "NumberStatus", "Relation",
-    "RunEnd", "RunResult", "batch_words", "classify", "classify_frame", "read_number", "read_numbers", "run",
-    "run_lines",
+    "Fault", "FaultError", "FaultStep", "Lines", "NumberRead", "Numbers", "NumberStatus", "Relation",
+    "RunEnd", "RunResult", "Explanation", "batch_words", "classify", "classify_frame", "explain", "read_number",
+    "read_numbers", "run", "run_lines",
 ]
 
 ARGUMENTS = ("x1", "y1", "r1", "x2", "y2", "r2")
@@ -37,7 +39,7 @@ class FaultError(ArithmeticError):
 
     Attributes: index (the first faulting pair: an int for a 1-D input, a
     tuple for more dimensions, the row label for classify_frame), fault (a
-    Fault) and step (the ClassifyStep that raised it).
+    Fault) and step (the FaultStep that raised it).
     """
 
     def __init__(self, index, fault, step):
@@ -68,6 +70,11 @@ Lines.__doc__ = """The runs of many lines, as int8 arrays of one length: status 
 exit status: 0 answered, 2 short, 3 invalid operation, 4 overflow), relation
 (the answer's code where the status is 0, else 0) and numbers_read (the
 numbers the run read: N of "short N" where the status is 2)."""
+
+Explanation = collections.namedtuple("Explanation", "document text")
+Explanation.__doc__ = """Why a run answers what it does: document (the JSON document of
+circles-explain --json, parsed into dicts and lists) and text (its text
+report, as circles-explain prints it)."""
 
 
 # ---- classify --------------------------------------------------------------
@@ -287,6 +294,21 @@ def batch_words(lines):
     """
     return [_circles._batch_word(int(status), int(relation), int(count))
             for status, relation, count in zip(lines.status, lines.relation, lines.numbers_read)]
+
+
+def explain(data):
+    """Explains the whole run of the program on data (bytes, or str encoded
+    as UTF-8): every number's reading, every step of the evaluation with its
+    exact rounding, and the verdict, as the explanation library gives them
+    to circles-explain. Returns Explanation(document, text). The input's own
+    bytes are decoded with surrogateescape, so no byte is lost.
+
+    >>> explain("0 0 2 2 0 1").document["verdict"]["exit_status"]
+    0
+    """
+    document, text = _circles._explain(as_bytes(data, "data", "explain"))
+    return Explanation(json.loads(document.decode("utf-8", "surrogateescape")),
+                       text.decode("utf-8", "surrogateescape"))
 
 
 def classify_frame(frame, columns=ARGUMENTS, *, faults="raise"):

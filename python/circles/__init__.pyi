@@ -25,13 +25,13 @@ class Fault(_Enumeration):
     INVALID_OPERATION: Fault  # 1
     OVERFLOW: Fault  # 2
 
-class ClassifyStep(_Enumeration):
-    NONE: ClassifyStep  # 0
-    CENTRE_DIFFERENCE: ClassifyStep  # 1
-    DISTANCE_ROUNDING: ClassifyStep  # 2
-    RADIUS_DIFFERENCE: ClassifyStep  # 3
-    CONTAINMENT: ClassifyStep  # 4
-    RADIUS_SUM: ClassifyStep  # 5
+class FaultStep(_Enumeration):
+    NONE: FaultStep  # 0
+    CENTRE_DIFFERENCE: FaultStep  # 1
+    DISTANCE_ROUNDING: FaultStep  # 2
+    RADIUS_DIFFERENCE: FaultStep  # 3
+    CONTAINMENT: FaultStep  # 4
+    RADIUS_SUM: FaultStep  # 5
 
 class NumberStatus(_Enumeration):
     NUMBER: NumberStatus  # 0
@@ -47,8 +47,8 @@ class RunEnd(_Enumeration):
 class FaultError(ArithmeticError):
     index: Any
     fault: Fault
-    step: ClassifyStep
-    def __init__(self, index: Any, fault: Fault, step: ClassifyStep) -> None: ...
+    step: FaultStep
+    def __init__(self, index: Any, fault: Fault, step: FaultStep) -> None: ...
 
 class NumberRead(NamedTuple):
     status: NumberStatus
@@ -74,6 +74,10 @@ class Lines(NamedTuple):
     relation: npt.NDArray[np.int8]
     numbers_read: npt.NDArray[np.int8]
 
+class Explanation(NamedTuple):
+    document: dict[str, Any]
+    text: str
+
 Real = float | int | np.floating[Any] | np.integer[Any]
 
 @overload
@@ -86,4 +90,5 @@ def read_numbers(texts: Sequence[str | bytes] | npt.NDArray[Any]) -> Numbers: ..
 def run(data: str | bytes | bytearray | memoryview) -> RunResult: ...
 def run_lines(source: bytes | bytearray | memoryview | str | os.PathLike[str] | BinaryIO) -> Lines: ...
 def batch_words(lines: Lines) -> list[str]: ...
+def explain(data: str | bytes | bytearray | memoryview) -> Explanation: ...
 def classify_frame(frame: Any, columns: Sequence[str] = ..., *, faults: str = ...) -> Any: ...

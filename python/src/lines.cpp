@@ -17,9 +17,8 @@
 #include "answer_lines.h"
 #include "batch_output.h"
 #include "bindings.h"
-#include "circles/explain.h"
 #include "circles/run.h"
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 
 namespace py = pybind11;
 

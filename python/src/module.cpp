@@ -20,13 +20,13 @@ void bind_enums(py::module_& module) {
         .value("NONE", circles::Fault::None)
         .value("INVALID_OPERATION", circles::Fault::InvalidOperation)
         .value("OVERFLOW", circles::Fault::Overflow);
-    py::enum_<circles::ClassifyStep>(module, "ClassifyStep", "The operation of the evaluation that raised a fault.")
-        .value("NONE", circles::ClassifyStep::None)
-        .value("CENTRE_DIFFERENCE", circles::ClassifyStep::CentreDifference)
-        .value("DISTANCE_ROUNDING", circles::ClassifyStep::DistanceRounding)
-        .value("RADIUS_DIFFERENCE", circles::ClassifyStep::RadiusDifference)
-        .value("CONTAINMENT", circles::ClassifyStep::Containment)
-        .value("RADIUS_SUM", circles::ClassifyStep::RadiusSum);
+    py::enum_<circles::FaultStep>(module, "FaultStep", "The operation of the evaluation that raised a fault.")
+        .value("NONE", circles::FaultStep::None)
+        .value("CENTRE_DIFFERENCE", circles::FaultStep::CentreDifference)
+        .value("DISTANCE_ROUNDING", circles::FaultStep::DistanceRounding)
+        .value("RADIUS_DIFFERENCE", circles::FaultStep::RadiusDifference)
+        .value("CONTAINMENT", circles::FaultStep::Containment)
+        .value("RADIUS_SUM", circles::FaultStep::RadiusSum);
     py::enum_<circles::NumberStatus>(module, "NumberStatus", "How reading one number went.")
         .value("NUMBER", circles::NumberStatus::Number)
         .value("NO_NUMBER", circles::NumberStatus::NoNumber)
@@ -46,4 +46,5 @@ PYBIND11_MODULE(_circles, module) {
     circles::python::bind_classify(module);
     circles::python::bind_reading(module);
     circles::python::bind_lines(module);
+    circles::python::bind_explain(module);
 }

@@ -13,11 +13,11 @@ from conftest import table
 
 FAULTS = {"invalid": circles.Fault.INVALID_OPERATION, "overflow": circles.Fault.OVERFLOW}
 STEPS = {
-    "centre": circles.ClassifyStep.CENTRE_DIFFERENCE,
-    "distance": circles.ClassifyStep.DISTANCE_ROUNDING,
-    "radius-difference": circles.ClassifyStep.RADIUS_DIFFERENCE,
-    "containment": circles.ClassifyStep.CONTAINMENT,
-    "radius-sum": circles.ClassifyStep.RADIUS_SUM,
+    "centre": circles.FaultStep.CENTRE_DIFFERENCE,
+    "distance": circles.FaultStep.DISTANCE_ROUNDING,
+    "radius-difference": circles.FaultStep.RADIUS_DIFFERENCE,
+    "containment": circles.FaultStep.CONTAINMENT,
+    "radius-sum": circles.FaultStep.RADIUS_SUM,
 }
 # The program's exit statuses for the faults, as faults="status" gives them.
 FAULT_STATUS = {"invalid": 3, "overflow": 4}

@@ -33,6 +33,7 @@ ERRORS = [
     (circles.read_numbers, (np.zeros(2),), TypeError, "dtype float64"),
     (circles.read_numbers, (5,), TypeError, "a sequence of texts"),
     (circles.run, (None,), TypeError, "data must be str or bytes"),
+    (circles.explain, (["0"],), TypeError, "data must be str or bytes"),
     (circles.run_lines, (None,), TypeError, "bytes, a path or a binary file"),
     (circles.run_lines, (io.StringIO("1 2"),), TypeError, "bytes, a path or a binary file"),
     (circles.batch_words, (circles.Lines(np.array([9]), np.array([0]), np.array([0])),), ValueError,
@@ -65,7 +66,7 @@ EXPECTED = (TypeError, ValueError, OverflowError, circles.FaultError)
 @given(st.lists(anything, min_size=6, max_size=6), anything)
 def test_no_input_crashes(arguments, one):
     for call, args in [(circles.classify, arguments), (circles.read_number, [one]), (circles.read_numbers, [one]),
-                       (circles.run, [one]), (circles.run_lines, [one] if not isinstance(one, str) else [b""])]:
+                       (circles.run, [one]), (circles.explain, [one]), (circles.run_lines, [one] if not isinstance(one, str) else [b""])]:
         try:
             call(*args)
         except EXPECTED:

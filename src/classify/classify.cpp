@@ -18,7 +18,7 @@ Classification enclosure(bool dr_positive) {
     return {dr_positive ? CircleRelation::FirstEnclosesSecond : CircleRelation::SecondEnclosesFirst};
 }
 
-// ---- ordinary inputs ----------------------------------------------------------
+// ---- inputs in range ------------------------------------------------------------
 //
 // When every input is zero or has a magnitude in [2^-400, 2^401), no step of
 // the evaluation can overflow or leave the normal range of either format:
@@ -28,19 +28,19 @@ Classification enclosure(bool dr_positive) {
 // steps run on unpacked values: the special-value tests, the range checks
 // and the packing between steps drop out.
 
-constexpr int kOrdinaryLowestField = binary64::kBias - 400;
-constexpr int kOrdinaryHighestField = binary64::kBias + 400;
+constexpr int kInRangeLowestField = binary64::kBias - 400;
+constexpr int kInRangeHighestField = binary64::kBias + 400;
 
-constexpr bool is_ordinary(double value) {
+constexpr bool is_in_range(double value) {
     const std::uint64_t bits = binary64::bits_of(value);
     const int field = binary64::exponent_field(bits);
-    return (field >= kOrdinaryLowestField && field <= kOrdinaryHighestField) || binary64::is_zero(bits);
+    return (field >= kInRangeLowestField && field <= kInRangeHighestField) || binary64::is_zero(bits);
 }
 
 }  // namespace
 
 // The evaluation's steps in order, each rounding a visible call.
-Classification classify_ordinary(const Circle& first, const Circle& second) {
+Classification classify_in_range(const Circle& first, const Circle& second) {
     using namespace step;
     const Unpacked dx = subtract(unpack_binary64(first.x), unpack_binary64(second.x));
     const Unpacked dy = subtract(unpack_binary64(first.y), unpack_binary64(second.y));
@@ -74,13 +74,13 @@ Classification classify_general(const Circle& first, const Circle& second) {
     return evaluate_general(first, second, none);
 }
 
-bool is_ordinary_pair(const Circle& first, const Circle& second) {
-    return is_ordinary(first.x) && is_ordinary(first.y) && is_ordinary(first.r) && is_ordinary(second.x) &&
-           is_ordinary(second.y) && is_ordinary(second.r);
+bool is_in_range_pair(const Circle& first, const Circle& second) {
+    return is_in_range(first.x) && is_in_range(first.y) && is_in_range(first.r) && is_in_range(second.x) &&
+           is_in_range(second.y) && is_in_range(second.r);
 }
 
 Classification classify_exact(const Circle& first, const Circle& second) {
-    return is_ordinary_pair(first, second) ? classify_ordinary(first, second) : classify_general(first, second);
+    return is_in_range_pair(first, second) ? classify_in_range(first, second) : classify_general(first, second);
 }
 
 // The binary64 filter decides nearly every pair (filter-bound.md proves it

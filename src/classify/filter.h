@@ -14,8 +14,8 @@
 
 namespace circles {
 
-// 10 x 2^-53: the proven error bound is below 9.01 x 2^-53 in any rounding
-// mode of the host (about 5 x 2^-53 when it rounds to nearest).
+// 10 x 2^-53: any margin above 9.07 x 2^-53 is proven right in any rounding
+// mode of the host (about 5 x 2^-53 would do when it rounds to nearest).
 inline constexpr double kFilterMargin = 0x1.4p-50;
 
 // The filter decides only when its squared distance lies in

@@ -54,32 +54,32 @@ Classification evaluate_general(const Circle& first, const Circle& second, Obser
         gather(own);
         return observer.comparison(step, result, own);
     };
-    auto faulted = [&flags](ClassifyStep step) { return Classification{CircleRelation::Apart, fault_of(flags), step}; };
+    auto faulted = [&flags](FaultStep step) { return Classification{CircleRelation::Apart, fault_of(flags), step}; };
 
     const Extended dx = sub(Step::CentreDifferenceX, wide(first.x), wide(second.x));
     const Extended dy = sub(Step::CentreDifferenceY, wide(first.y), wide(second.y));
-    if (fault_of(flags) != Fault::None) return faulted(ClassifyStep::CentreDifference);
+    if (fault_of(flags) != Fault::None) return faulted(FaultStep::CentreDifference);
 
     // In their order: an observer sees the steps as the evaluation meets them.
     const Extended dx2 = square(Step::SquareX, dx);
     const Extended dy2 = square(Step::SquareY, dy);
     const Extended s = add(Step::SumOfSquares, dx2, dy2);
     const double distance2 = round_to_binary64(Step::SquaredDistance, s);
-    if (fault_of(flags) != Fault::None) return faulted(ClassifyStep::DistanceRounding);
+    if (fault_of(flags) != Fault::None) return faulted(FaultStep::DistanceRounding);
 
     const Extended difference = sub(Step::RadiusDifference, wide(first.r), wide(second.r));
     const double dr = round_to_binary64(Step::RadiusDifferenceRounded, difference);
-    if (fault_of(flags) != Fault::None) return faulted(ClassifyStep::RadiusDifference);
+    if (fault_of(flags) != Fault::None) return faulted(FaultStep::RadiusDifference);
 
     const Ordering containment = compare(Step::Containment, square(Step::RadiusDifferenceSquared, wide(dr)), distance2);
-    if (fault_of(flags) != Fault::None) return faulted(ClassifyStep::Containment);
+    if (fault_of(flags) != Fault::None) return faulted(FaultStep::Containment);
     if (containment != Ordering::Less) {
         return {dr > 0 ? CircleRelation::FirstEnclosesSecond : CircleRelation::SecondEnclosesFirst};
     }
 
     const Extended sum = add(Step::RadiusSum, wide(first.r), wide(second.r));
     const double sr = round_to_binary64(Step::RadiusSumRounded, sum);
-    if (fault_of(flags) != Fault::None) return faulted(ClassifyStep::RadiusSum);
+    if (fault_of(flags) != Fault::None) return faulted(FaultStep::RadiusSum);
 
     const Ordering crossing = compare(Step::Crossing, square(Step::RadiusSumSquared, wide(sr)), distance2);
     return {crossing == Ordering::Greater ? CircleRelation::Crossing : CircleRelation::Apart};

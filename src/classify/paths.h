@@ -14,10 +14,10 @@ Classification classify_general(const Circle& first, const Circle& second);
 // Every input zero or of magnitude in [2^-400, 2^401): then no step can
 // fault or leave the normal range, and the same steps run on unpacked
 // values without the special-value tests.
-bool is_ordinary_pair(const Circle& first, const Circle& second);
-Classification classify_ordinary(const Circle& first, const Circle& second);
+bool is_in_range_pair(const Circle& first, const Circle& second);
+Classification classify_in_range(const Circle& first, const Circle& second);
 
-// The exact evaluation: classify_ordinary where it applies, otherwise
+// The exact evaluation: classify_in_range where it applies, otherwise
 // classify_general.
 Classification classify_exact(const Circle& first, const Circle& second);
 

@@ -2,7 +2,7 @@
 // (general_evaluation.h) with a recorder watching each step. Every input
 // takes this sequence here, the
 // evaluation that defines the answer: where classify_circles decides by its
-// binary64 filter or takes its shortcut for ordinary inputs, it gives this
+// binary64 filter or takes its shortcut for inputs in range, it gives this
 // sequence's answer, fault and fault step (the filter provably, the
 // shortcut by running the same operations on unpacked values), which the
 // tests check.
@@ -15,25 +15,13 @@ namespace circles {
 
 namespace {
 
-ExtendedBits bits_of(Extended value) { return {value.sign_exponent, value.significand}; }
-
-StepOrder order_of(Ordering ordering) {
-    switch (ordering) {
-        case Ordering::Less: return StepOrder::Less;
-        case Ordering::Equal: return StepOrder::Equal;
-        case Ordering::Greater: return StepOrder::Greater;
-        case Ordering::Unordered: break;
-    }
-    return StepOrder::Unordered;
-}
-
 // Each step's result and its own flags go into its record.
 class Recorder {
 public:
     explicit Recorder(EvaluationTrace& trace) : trace_(trace) {}
 
     Extended extended(EvaluationStep step, Extended value, FpFlags step_flags) {
-        record(step, step_flags).extended = bits_of(value);
+        record(step, step_flags).extended = value;
         return value;
     }
     double binary64(EvaluationStep step, double value, FpFlags step_flags) {
@@ -41,7 +29,7 @@ public:
         return value;
     }
     Ordering comparison(EvaluationStep step, Ordering ordering, FpFlags step_flags) {
-        record(step, step_flags).order = order_of(ordering);
+        record(step, step_flags).order = ordering;
         return ordering;
     }
 

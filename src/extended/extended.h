@@ -14,24 +14,37 @@
 
 #include <cstdint>
 
+#include "circles/values.h"
 #include "fpenv/fpenv.h"
 
 namespace circles {
 
-struct Extended {
-    std::uint16_t sign_exponent = 0;  // sign in bit 15, biased exponent below
-    std::uint64_t significand = 0;    // integer bit is bit 63
-};
+// Sign in bit 15 of sign_exponent, the biased exponent below; the
+// significand's integer bit is bit 63. The public type itself, so that a
+// trace records a value as it is.
+using Extended = ExtendedBits;
 
+// The format's fields, the one place that spells them.
 inline constexpr int kExtendedBias = 16383;
-inline constexpr std::uint16_t kExtendedMaxExponent = 0x7FFF;  // infinities and NaNs
+inline constexpr std::uint16_t kExtendedSignBit = 0x8000;        // in sign_exponent
+inline constexpr std::uint16_t kExtendedExponentMask = 0x7FFF;   // in sign_exponent
+inline constexpr std::uint16_t kExtendedMaxExponent = 0x7FFF;    // infinities and NaNs
+inline constexpr std::uint16_t kExtendedLargestFinite = 0x7FFE;  // the top finite binade's field
+inline constexpr int kExtendedSignificandBits = 64;
+inline constexpr std::uint64_t kExtendedIntegerBit = 1ull << 63;
+inline constexpr std::uint64_t kExtendedQuietBit = 1ull << 62;  // set in a quiet NaN
+// The exponent of the subnormals' unit: 2^(1 - bias - 63).
+inline constexpr int kExtendedLowestUlpExponent = 1 - kExtendedBias - (kExtendedSignificandBits - 1);
+
+// The exponent field of the binade [2^exponent, 2^(exponent + 1)).
+constexpr int extended_field_of(int exponent) { return exponent + kExtendedBias; }
 
 constexpr bool operator==(Extended a, Extended b) {
     return a.sign_exponent == b.sign_exponent && a.significand == b.significand;
 }
 
-constexpr bool ext_sign(Extended a) { return (a.sign_exponent >> 15) != 0; }
-constexpr int ext_exponent_field(Extended a) { return a.sign_exponent & 0x7FFF; }
+constexpr bool ext_sign(Extended a) { return (a.sign_exponent & kExtendedSignBit) != 0; }
+constexpr int ext_exponent_field(Extended a) { return a.sign_exponent & kExtendedExponentMask; }
 constexpr bool ext_is_nan(Extended a) {
     return ext_exponent_field(a) == kExtendedMaxExponent && (a.significand << 1) != 0;
 }
@@ -40,7 +53,7 @@ constexpr bool ext_is_infinity(Extended a) {
 }
 constexpr bool ext_is_zero(Extended a) { return ext_exponent_field(a) == 0 && a.significand == 0; }
 constexpr Extended ext_negate(Extended a) {
-    return {static_cast<std::uint16_t>(a.sign_exponent ^ 0x8000), a.significand};
+    return {static_cast<std::uint16_t>(a.sign_exponent ^ kExtendedSignBit), a.significand};
 }
 
 // Exact conversions.
@@ -62,7 +75,7 @@ double ext_to_binary64(Extended a, Rounding rounding, FpFlags& flags);
 // Exact, signalling comparison of an extended value with a binary64 value:
 // a NaN on either side is an invalid operation and compares Unordered.
 // Less, Equal and Greater are consecutive: step::compare counts on it.
-enum class Ordering : std::int8_t { Less, Equal, Greater, Unordered };
+using Ordering = StepOrder;
 Ordering ext_compare_binary64(Extended a, double b, FpFlags& flags);
 
 }  // namespace circles

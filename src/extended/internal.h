@@ -33,7 +33,7 @@ constexpr bool is_normalised(Unpacked a) {
 constexpr Unpacked unpacked_zero(bool sign) { return {sign, 0, 0}; }
 
 constexpr Extended pack_extended(bool sign, int exponent_field, std::uint64_t significand) {
-    return {static_cast<std::uint16_t>((sign ? 0x8000 : 0) | exponent_field), significand};
+    return {static_cast<std::uint16_t>((sign ? kExtendedSignBit : 0) | exponent_field), significand};
 }
 
 // A finite extended value (zero and subnormals included) unpacked.
@@ -47,12 +47,16 @@ constexpr Unpacked unpack_finite(Extended a) {
 
 constexpr Extended extended_zero(bool sign) { return pack_extended(sign, 0, 0); }
 
-constexpr Extended extended_infinity(bool sign) { return pack_extended(sign, kExtendedMaxExponent, 1ull << 63); }
+constexpr Extended extended_infinity(bool sign) {
+    return pack_extended(sign, kExtendedMaxExponent, kExtendedIntegerBit);
+}
+
+constexpr Extended extended_largest_finite(bool sign) { return pack_extended(sign, kExtendedLargestFinite, ~0ull); }
 
 // The NaN an invalid operation produces: negative, quiet, no payload.
 constexpr Extended default_nan() { return pack_extended(true, kExtendedMaxExponent, 0xC000000000000000ull); }
 
-constexpr bool is_signalling_nan(Extended a) { return ext_is_nan(a) && !(a.significand & (1ull << 62)); }
+constexpr bool is_signalling_nan(Extended a) { return ext_is_nan(a) && !(a.significand & kExtendedQuietBit); }
 
 // ---- faults: the one place that raises each kind ---------------------------------
 

@@ -58,7 +58,8 @@ inline Extended from_binary64(double value) {
     if (binary64::exponent_field(bits) == binary64::kMaxExponentField) {
         const std::uint64_t fraction = binary64::fraction_of(bits);
         if (fraction == 0) return extended_infinity(sign);
-        return pack_extended(sign, kExtendedMaxExponent, (3ull << 62) | (fraction << 11));
+        return pack_extended(sign, kExtendedMaxExponent,
+                             kExtendedIntegerBit | kExtendedQuietBit | (fraction << binary64::kBitsBelowInExtended));
     }
     const Unpacked x = step::unpack_binary64(value);
     return pack_extended(x.sign, x.exponent, x.significand);
@@ -124,7 +125,7 @@ inline double binary64_overflowed(std::uint64_t sign_bit, Rounding rounding, FpF
 inline double to_binary64(Extended a, Rounding rounding, FpFlags& flags) {
     const std::uint64_t sign_bit = ext_sign(a) ? binary64::kSignBit : 0;
     if (ext_is_nan(a)) {
-        const std::uint64_t payload = (a.significand << 1) >> 12;
+        const std::uint64_t payload = (a.significand << 1) >> (binary64::kBitsBelowInExtended + 1);
         return binary64::from_bits(sign_bit | binary64::kInfinity | binary64::kQuietBit | payload);
     }
     if (ext_is_infinity(a)) return binary64::from_bits(sign_bit | binary64::kInfinity);
@@ -139,7 +140,7 @@ inline double to_binary64(Extended a, Rounding rounding, FpFlags& flags) {
         // Subnormal: denormalise, then round once. A carry out of the
         // fraction turns the result into the smallest normal value.
         const std::uint64_t sig = shift_right_jam64(x.significand, 1 - field);
-        bits = (sig >> 11) + step::binary64_round_up(sig, rounding);
+        bits = (sig >> binary64::kBitsBelowInExtended) + step::binary64_round_up(sig, rounding);
     } else {
         bits = step::normal_binary64_bits(x.significand, field, rounding);
         if (binary64::exponent_field(bits) >= binary64::kMaxExponentField) {

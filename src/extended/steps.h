@@ -4,11 +4,12 @@
 // binary64.
 //
 // The operations on packed values (operations.h) are the special values
-// and the faults, then these steps. The classifier's and the decimal
-// conversion's fast paths call the named steps directly (add, subtract,
-// square, multiply, round_to_extended, round_to_binary64, compare) where
-// no infinity, NaN, fault or range limit can arise, so each rounding of
-// their evaluations is a visible call. The steps round to nearest, ties to
+// and the faults, then these steps. The classifier's path for inputs in range
+// (classify.cpp) calls the named steps directly (add, subtract, square, round_to_binary64,
+// compare) and the decimal conversion's ordinary path the exact results and
+// their rounding (exact_product, exact_quotient_with, round_to_extended),
+// where no infinity, NaN, fault or range limit can arise, so each rounding
+// of their evaluations is a visible call. The steps round to nearest, ties to
 // even; those that return an Unpacked keep to the normal range of the
 // target format, which their callers guarantee.
 #pragma once
@@ -31,7 +32,7 @@ struct Unrounded {
     U128 sig;
 };
 
-constexpr std::uint64_t kHalf = 1ull << 63;
+constexpr std::uint64_t kHalf = kExtendedIntegerBit;  // of sig.lo: the rounding position
 
 constexpr Unrounded exactly(Unpacked a) { return {a.sign, a.exponent, {a.significand, 0}}; }
 
@@ -168,11 +169,6 @@ inline Unpacked subtract(Unpacked a, Unpacked b) {
     return add(a, b);
 }
 
-inline Unpacked multiply(Unpacked x, Unpacked y) {
-    if (is_zero(x) || is_zero(y)) return unpacked_zero(x.sign != y.sign);
-    return in_range(round_to_extended(exact_product(x, y)));
-}
-
 // x * x, never negative.
 inline Unpacked square(Unpacked x) {
     if (is_zero(x)) return unpacked_zero(false);
@@ -181,22 +177,25 @@ inline Unpacked square(Unpacked x) {
 
 // ---- binary64 ---------------------------------------------------------------------
 
-constexpr std::uint64_t kRoundMask = 0x7FF;  // the 11 bits below a 53-bit significand
-constexpr std::uint64_t kRoundHalf = 0x400;
+// The bits below a 53-bit significand in a 64-bit one, and their half.
+constexpr int kBelow = binary64::kBitsBelowInExtended;
+constexpr std::uint64_t kRoundMask = (1ull << kBelow) - 1;
+constexpr std::uint64_t kRoundHalf = 1ull << (kBelow - 1);
 
 constexpr bool binary64_round_up(std::uint64_t sig, Rounding rounding) {
     const std::uint64_t round_bits = sig & kRoundMask;
     if (rounding == Rounding::TowardZero) return false;
-    return (round_bits > kRoundHalf) | ((round_bits == kRoundHalf) & (((sig >> 11) & 1) != 0));
+    return (round_bits > kRoundHalf) | ((round_bits == kRoundHalf) & (((sig >> kBelow) & 1) != 0));
 }
 
 // The binary64 encoding, without the sign, of significand x 2^(exponent -
 // bias - 63) rounded to 53 bits, for a binary64 exponent field of 1 or more
 // (`field`). The hidden bit adds one to the field, hence field - 1; a carry
-// out of the significand moves on to the next binade, possibly to 0x7FF.
+// out of the significand moves on to the next binade, possibly to the
+// infinities' field.
 constexpr std::uint64_t normal_binary64_bits(std::uint64_t significand, int field, Rounding rounding) {
     CIRCLES_EXPECT(field >= 1 && (significand >> 63) != 0);
-    const std::uint64_t rounded = (significand >> 11) + binary64_round_up(significand, rounding);
+    const std::uint64_t rounded = (significand >> kBelow) + binary64_round_up(significand, rounding);
     return (static_cast<std::uint64_t>(field - 1) << binary64::kFractionBits) + rounded;
 }
 
@@ -210,20 +209,11 @@ constexpr Unpacked unpack_binary64(double value) {
     const int field = binary64::exponent_field(bits);
     const std::uint64_t fraction = binary64::fraction_of(bits);
     CIRCLES_EXPECT(field != binary64::kMaxExponentField);
-    if (field != 0) return {sign, field - binary64::kBias + kExtendedBias, (1ull << 63) | (fraction << 11)};
+    if (field != 0) return {sign, field - binary64::kBias + kExtendedBias, kExtendedIntegerBit | (fraction << kBelow)};
     if (fraction == 0) return unpacked_zero(sign);
     const int shift = leading_zeros64(fraction);
-    // fraction x 2^-1074 = (fraction << shift) x 2^(exponent - bias - 63)
-    return {sign, kExtendedBias + 63 - 1074 - shift, fraction << shift};
-}
-
-// The binary64 value of an unpacked value that is one, normal or zero.
-constexpr double pack_binary64(Unpacked x) {
-    const std::uint64_t sign_bit = x.sign ? binary64::kSignBit : 0;
-    if (is_zero(x)) return binary64::from_bits(sign_bit);
-    CIRCLES_EXPECT(binary64_field(x) >= 1 && binary64_field(x) < binary64::kMaxExponentField);
-    CIRCLES_EXPECT((x.significand & kRoundMask) == 0);
-    return binary64::from_bits(sign_bit | normal_binary64_bits(x.significand, binary64_field(x), Rounding::TowardZero));
+    // fraction x 2^lowest = (fraction << shift) x 2^(exponent - bias - 63)
+    return {sign, kExtendedBias + 63 + binary64::kLowestUlpExponent - shift, fraction << shift};
 }
 
 // Rounds to the nearest binary64 value, ties to even, and keeps the result
@@ -234,7 +224,7 @@ inline Unpacked round_to_binary64(Unpacked x) {
     const std::uint64_t bits = normal_binary64_bits(x.significand, binary64_field(x), Rounding::NearestEven);
     const int field = binary64::exponent_field(bits);
     CIRCLES_EXPECT(field < binary64::kMaxExponentField);
-    return {x.sign, field - binary64::kBias + kExtendedBias, (1ull << 63) | (bits << 11)};
+    return {x.sign, field - binary64::kBias + kExtendedBias, kExtendedIntegerBit | (bits << kBelow)};
 }
 
 // ---- comparison -----------------------------------------------------------------

@@ -15,8 +15,11 @@
 
 namespace circles {
 
-// The IEEE exception flags that can fault, as raised by one or more
-// operations. Exceptions that never fault are not recorded.
+// The IEEE exception flags the extended operations record, as raised by one
+// or more operations: the two that fault (invalid operation, overflow) and
+// division by zero, which the program's evaluation never raises and which
+// faults nothing (fault_of ignores it). Inexact and underflow are not
+// recorded.
 struct FpFlags {
     std::uint8_t raised = 0;
 };

@@ -1,14 +1,13 @@
 #include "circles/run.h"
 
 #include "circles/classify.h"
-#include "reader/byte_source.h"
+#include "main/run_outcome.h"
+#include "reader/memory_source.h"
 #include "reader/read_circles.h"
 
 namespace circles {
 
 namespace {
-
-constexpr int kCirclesNumbers = 6;
 
 void append(RunText& text, const char* bytes) {
     while (*bytes && text.size < sizeof text.bytes) text.bytes[text.size++] = *bytes++;
@@ -39,16 +38,9 @@ RunOutcome run_circles(ByteSource source) noexcept {
     InputBuffer input{source};
     Circle first, second;
     const ReadResult read = read_circles(input, first, second);
-    if (read.fault != Fault::None) return {RunEnd::Faulted, {}, read.count, read.fault};
-    // Slots no number filled hold nothing the user gave: never classify them.
-    if (read.count < kCirclesNumbers) {
-        return {RunEnd::ShortInput, {}, read.count < 0 ? 0 : read.count, Fault::None};
-    }
-    const Classification classification = classify_circles(first, second);
-    if (classification.fault != Fault::None) {
-        return {RunEnd::Faulted, {}, kCirclesNumbers, classification.fault};
-    }
-    return {RunEnd::Answer, classification.relation, kCirclesNumbers, Fault::None};
+    Classification classification;
+    if (reads_circles(read)) classification = classify_circles(first, second);
+    return run_outcome(read, classification);
 }
 
 RunText run_text(const RunOutcome& outcome) noexcept {

@@ -9,19 +9,18 @@
 
 #include <cstdint>
 
+#include "circles/values.h"
 #include "extended/extended.h"
 #include "fpenv/fpenv.h"
 
 namespace circles {
-
-enum class SpecialWord : std::uint8_t { None, Infinity, NaN };
 
 inline constexpr int kMaxSignificantDigits = 19;
 inline constexpr int kMaxExponent10 = 4932;
 
 struct DecimalText {
     bool negative = false;
-    SpecialWord special = SpecialWord::None;
+    NumberWord special = NumberWord::None;
     std::uint64_t digits = 0;  // the first 19 significant digits, exactly
     int digit_count = 0;       // significant digits, including dropped ones
     int point_pos = 0;         // significant digits before the point (negative: zeros after it)
@@ -36,19 +35,11 @@ struct Conversion {
 Conversion decimal_to_binary64(const DecimalText& text);
 
 // What the conversion did on the way, for tools that show the reading.
-enum class ConversionPath : std::uint8_t {
-    Special,              // +INF, -NAN, ...: no arithmetic
-    Zero,                 // no non-zero digit
-    Ordinary,             // |scale| <= 27: the power of ten is exact
-    Far,                  // a power built from the table, rounded
-    ExponentBeyondReach,  // a written exponent past +-4932 decides alone
-};
-
 // `kept` and `scale` are set from Ordinary on; `power` (10^|scale|) and
 // `extended` (the signed, scaled digits) on the Ordinary and Far paths.
 // `result` is what decimal_to_binary64 returns.
 struct ConversionSteps {
-    ConversionPath path = ConversionPath::Zero;
+    ConversionRoute route = ConversionRoute::Zero;
     int kept = 0;
     int scale = 0;
     Extended power;

@@ -25,18 +25,17 @@ namespace {
 
 constexpr std::uint64_t kSmallPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-// Exponent fields of the extended values 2^-1074, 2^1023 and 2^1024.
-constexpr int kFieldOfSmallestSubnormal = kExtendedBias - 1074;
-constexpr int kFieldOfBinary64Top = kExtendedBias + binary64::kBias;
-constexpr int kFieldBeyondBinary64 = kExtendedBias + binary64::kBias + 1;
-
-constexpr Extended kLargestExtended{0x7FFE, ~0ull};
+// Extended exponent fields of binary64's smallest subnormal, its top
+// binade and the binade beyond it.
+constexpr int kFieldOfSmallestSubnormal = extended_field_of(binary64::kLowestUlpExponent);
+constexpr int kFieldOfBinary64Top = extended_field_of(binary64::kBias);
+constexpr int kFieldBeyondBinary64 = extended_field_of(binary64::kBias + 1);
 
 // 10^magnitude (magnitude = |scale|), built from the table one rounded
 // product at a time; exact up to 10^27, infinite beyond the reach of the
 // format's exponents.
 Extended power_of_ten(int magnitude, FpFlags& flags) {
-    if (magnitude > kMaxExponent10) return Extended{kExtendedMaxExponent, 1ull << 63};
+    if (magnitude > kMaxExponent10) return extended_infinity(false);
     Extended power = op::from_u64(kSmallPowersOfTen[magnitude % 8]);
     // The set bits of magnitude / 8 select table powers, lowest first; the
     // loop ends with the highest, and typical numbers have none.
@@ -128,7 +127,7 @@ namespace {
 
 Conversion special_value(const DecimalText& text) {
     const std::uint64_t sign = text.negative ? binary64::kSignBit : 0;
-    const std::uint64_t magnitude = text.special == SpecialWord::Infinity ? binary64::kInfinity : binary64::kQuietNaN;
+    const std::uint64_t magnitude = text.special == NumberWord::Infinity ? binary64::kInfinity : binary64::kQuietNaN;
     return {binary64::from_bits(sign | magnitude), Fault::None};
 }
 
@@ -148,7 +147,7 @@ Extended scale_far(const DecimalText& text, int scale, Extended power, FpFlags& 
 // inline.
 [[gnu::noinline]] Conversion convert_far(const DecimalText& text, int scale) {
     if (text.exp10 > kMaxExponent10) {
-        return {narrow_to_binary64(text.negative ? ext_negate(kLargestExtended) : kLargestExtended), Fault::None};
+        return {narrow_to_binary64(extended_largest_finite(text.negative)), Fault::None};
     }
     if (text.exp10 < -kMaxExponent10) return {signed_zero(text.negative), Fault::None};
     FpFlags flags;
@@ -181,7 +180,7 @@ Extended pack(Unpacked value) { return pack_extended(value.sign, value.exponent,
 }  // namespace
 
 Conversion decimal_to_binary64(const DecimalText& text) {
-    if (text.special != SpecialWord::None) return special_value(text);
+    if (text.special != NumberWord::None) return special_value(text);
     // No non-zero digit: a zero, whatever the exponent says.
     if (text.digits == 0) return {signed_zero(text.negative), Fault::None};
     const int scale = scale_of(text);
@@ -193,13 +192,13 @@ Conversion decimal_to_binary64(const DecimalText& text) {
 // they produce on the way.
 ConversionSteps decimal_to_binary64_steps(const DecimalText& text) {
     ConversionSteps steps;
-    if (text.special != SpecialWord::None) {
-        steps.path = ConversionPath::Special;
+    if (text.special != NumberWord::None) {
+        steps.route = ConversionRoute::Special;
         steps.result = special_value(text);
         return steps;
     }
     if (text.digits == 0) {
-        steps.path = ConversionPath::Zero;
+        steps.route = ConversionRoute::Zero;
         steps.result = {signed_zero(text.negative), Fault::None};
         return steps;
     }
@@ -207,7 +206,7 @@ ConversionSteps decimal_to_binary64_steps(const DecimalText& text) {
     steps.scale = scale_of(text);
     const int magnitude = steps.scale < 0 ? -steps.scale : steps.scale;
     if (is_ordinary(text, steps.scale)) {
-        steps.path = ConversionPath::Ordinary;
+        steps.route = ConversionRoute::Ordinary;
         const Unpacked value = scale_ordinary(text.digits, steps.scale, text.negative);
         steps.power = pack(kExactPowersOfTen.power[magnitude].power);
         steps.extended = pack(value);
@@ -215,11 +214,11 @@ ConversionSteps decimal_to_binary64_steps(const DecimalText& text) {
         return steps;
     }
     if (!exponent_in_reach(text)) {
-        steps.path = ConversionPath::ExponentBeyondReach;
+        steps.route = ConversionRoute::ExponentBeyondReach;
         steps.result = convert_far(text, steps.scale);
         return steps;
     }
-    steps.path = ConversionPath::Far;
+    steps.route = ConversionRoute::Far;
     FpFlags flags;
     steps.power = power_of_ten(magnitude, flags);
     steps.extended = scale_far(text, steps.scale, steps.power, flags);

@@ -6,7 +6,6 @@ namespace circles {
 
 namespace {
 
-constexpr unsigned char kEndOfFileByte = 0x1A;
 constexpr unsigned char kCarriageReturn = 0x0D;
 
 // Cuts the chunk at an end-of-file byte and drops every CR; returns the

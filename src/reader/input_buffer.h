@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "reader/byte_source.h"
+#include "reader/memory_source.h"
 
 namespace circles {
 
@@ -31,6 +31,11 @@ struct InputBuffer {
 };
 
 inline constexpr int kEndOfInput = -1;
+
+// The byte that ends the input for good wherever it stands.
+inline constexpr unsigned char kEndOfFileByte = 0x1A;
+
+constexpr bool is_end_of_file_byte(char byte) { return static_cast<unsigned char>(byte) == kEndOfFileByte; }
 
 // next_byte once the prepared bytes are used up: reads and prepares chunks
 // until there is a byte or the input has ended.

@@ -74,7 +74,7 @@ ScanStatus scan_special_word(NumberCursor& cursor, int first, DecimalText& text)
             return ScanStatus::NoNumber;
         }
     }
-    text.special = first == 'I' ? SpecialWord::Infinity : SpecialWord::NaN;
+    text.special = first == 'I' ? NumberWord::Infinity : NumberWord::NaN;
     return ScanStatus::Number;
 }
 

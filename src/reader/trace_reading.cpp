@@ -38,41 +38,19 @@ long read_watched(void* context, unsigned char* into, std::size_t capacity) {
     return watch.source.read(watch.source.context, into, capacity);
 }
 
-ExtendedBits bits_of(Extended value) { return {value.sign_exponent, value.significand}; }
-
-NumberWord word_of(SpecialWord word) {
-    switch (word) {
-        case SpecialWord::Infinity: return NumberWord::Infinity;
-        case SpecialWord::NaN: return NumberWord::NaN;
-        case SpecialWord::None: break;
-    }
-    return NumberWord::None;
-}
-
-ConversionRoute route_of(ConversionPath path) {
-    switch (path) {
-        case ConversionPath::Special: return ConversionRoute::Special;
-        case ConversionPath::Zero: return ConversionRoute::Zero;
-        case ConversionPath::Ordinary: return ConversionRoute::Ordinary;
-        case ConversionPath::Far: return ConversionRoute::Far;
-        case ConversionPath::ExponentBeyondReach: break;
-    }
-    return ConversionRoute::ExponentBeyondReach;
-}
-
 void record_conversion(const DecimalText& text, NumberTrace& trace) {
     trace.negative = text.negative;
-    trace.word = word_of(text.special);
+    trace.word = text.special;
     trace.digits = text.digits;
     trace.digit_count = text.digit_count;
     trace.point_pos = text.point_pos;
     trace.exp10 = text.exp10;
     const ConversionSteps steps = decimal_to_binary64_steps(text);
-    trace.route = route_of(steps.path);
+    trace.route = steps.route;
     trace.kept = steps.kept;
     trace.scale = steps.scale;
-    trace.power = bits_of(steps.power);
-    trace.extended = bits_of(steps.extended);
+    trace.power = steps.power;
+    trace.extended = steps.extended;
     // Reading can raise only the overflow fault.
     if (steps.result.fault != Fault::None) {
         trace.status = NumberStatus::Overflow;

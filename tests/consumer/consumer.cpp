@@ -23,7 +23,7 @@ void expect(bool holds, const char* what) {
 
 void check_classify() {
     using circles::CircleRelation;
-    using circles::ClassifyStep;
+    using circles::FaultStep;
     using circles::Fault;
     const auto crossing = circles::classify_circles({0, 0, 2}, {2, 0, 1});
     expect(crossing.fault == Fault::None && crossing.relation == CircleRelation::Crossing,
@@ -31,7 +31,7 @@ void check_classify() {
 
     const double inf = std::numeric_limits<double>::infinity();
     const auto invalid = circles::classify_circles({inf, 0, 1}, {inf, 0, 1});
-    expect(invalid.fault == Fault::InvalidOperation && invalid.fault_step == ClassifyStep::CentreDifference,
+    expect(invalid.fault == Fault::InvalidOperation && invalid.fault_step == FaultStep::CentreDifference,
            "classify_circles with inf - inf faults at the centre difference");
 }
 

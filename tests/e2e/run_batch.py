@@ -237,6 +237,9 @@ def option_cases(programs, counts, scratch):
     out, err, status = programs.run_batch(b"", [missing])
     counts.compare("files: only a missing file", (out, status, one_line_naming(err, "missing.txt")),
                    (b"", 2, True))
+    out, err, status = programs.run_batch(b"", [os.path.join(scratch, "two\nlines")])
+    counts.compare("files: a name with a line end, escaped", (out, status, one_line_naming(err, "two\\x0Alines")),
+                   (b"", 2, True))
 
 
 # ---- output failures --------------------------------------------------------
@@ -255,6 +258,18 @@ def output_cases(programs, counts):
                             timeout=120, preexec_fn=lambda: os.close(1))
     counts.compare("output: closed standard output",
                    (closed.returncode, one_line_naming(closed.stderr, "write")), (1, True))
+    for option in ("--help", "--version"):
+        if os.path.exists("/dev/full"):
+            with open("/dev/full", "wb") as full:
+                got = subprocess.run(programs.batch + [option], stdout=full, stderr=subprocess.PIPE, timeout=120)
+            counts.compare(f"output: {option} to a full device",
+                           (got.returncode, one_line_naming(got.stderr, "write")), (1, True))
+        else:
+            counts.skip(f"output: {option} to a full device", "no /dev/full")
+        got = subprocess.run(programs.batch + [option], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             timeout=120, preexec_fn=lambda: os.close(1))
+        counts.compare(f"output: {option} to a closed output",
+                       (got.returncode, one_line_naming(got.stderr, "write")), (1, True))
     # A reader that has gone away: quiet, status 1.
     read_end, write_end = os.pipe()
     os.close(read_end)

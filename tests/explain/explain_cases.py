@@ -37,7 +37,7 @@ def facts(document):
 class Checks:
     def __init__(self, tool, circles):
         self.tool, self.circles = tool, circles
-        self.passed = self.failed = 0
+        self.passed = self.failed = self.skipped = 0
 
     def run(self, command, args=(), stdin=b"", cwd=None):
         return subprocess.run(command + list(args), input=stdin, capture_output=True, timeout=120, cwd=cwd)
@@ -48,6 +48,10 @@ class Checks:
             print(f"FAIL {where}\n  " + "\n  ".join(problems))
         else:
             self.passed += 1
+
+    def skip(self, where, why):
+        self.skipped += 1
+        print(f"SKIP {where}: {why}")
 
     def table_case(self, where, data, expected):
         problems = []
@@ -99,6 +103,9 @@ def option_cases(checks):
     checks.option_case("unknown option", ["--bogus"], 2, stderr_has="--bogus")
     checks.option_case("unreadable file", ["no-such-input.txt"], 2, stderr_has="no-such-input.txt")
     checks.option_case("--input and a file", ["--input", "1", "file.txt"], 2, stderr_has="--input")
+    with tempfile.TemporaryDirectory() as folder:
+        checks.option_case("a folder is no input", [folder], 2, stderr_has=os.path.basename(folder))
+        checks.option_case("a name with a line end, escaped", ["no\nsuch"], 2, stderr_has="no\\x0Asuch")
     data = b"0\r\n0\r\n0.5\r\n0.3\r\n0.4\r\n1\r\n" + b"then whatever follows"
     from_stdin = checks.option_case("standard input", [], 0, stdout_has=b"-2  (exit status 0)", stdin=data)
     with tempfile.TemporaryDirectory() as folder:
@@ -113,6 +120,32 @@ def option_cases(checks):
     run = checks.option_case("CRs dropped", ["--json"], 0, stdin=b"1\r2 0 1 0 0 1")
     texts = [n["text"] for n in json.loads(run.stdout)["reading"]]
     checks.expect("CRs dropped from the texts", [] if texts[0] == "12" else [f"texts {texts}"])
+
+
+def output_failure_cases(checks):
+    """A write that fails is reported, with status 1, whatever was written."""
+    for args in (["--input", "0 0 1 5 0 1"], ["--json", "--input", "0 0 1 5 0 1"], ["--help"], ["--version"]):
+        if os.path.exists("/dev/full"):
+            with open("/dev/full", "wb") as full:
+                run = subprocess.run(checks.tool + args, stdout=full, stderr=subprocess.PIPE, timeout=120)
+            checks.expect(f"{args} to a full device", [] if (run.returncode, run.stderr.count(b"\n"),
+                          b"write" in run.stderr) == (1, 1, True) else [f"status {run.returncode}, {run.stderr!r}"])
+        else:
+            checks.skip(f"{args} to a full device", "no /dev/full")
+        run = subprocess.run(checks.tool + args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120,
+                             preexec_fn=lambda: os.close(1))
+        checks.expect(f"{args} to a closed output", [] if (run.returncode, run.stderr.count(b"\n"),
+                      b"write" in run.stderr) == (1, 1, True) else [f"status {run.returncode}, {run.stderr!r}"])
+
+
+def written_reach_cases(checks):
+    """Zeros before the first digit or after the last one do not put a number
+    beyond the exact comparison's reach: its value decides."""
+    rest = b" 0 1 5 0 1"
+    checks.table_case("25000 leading zeros", b"0" * 25000 + b"1" + rest, {"written": "0", "read": "0"})
+    checks.table_case("25000 trailing zeros", b"1." + b"0" * 25000 + rest, {"written": "0", "read": "0"})
+    checks.table_case("zeros after the point", b"0." + b"0" * 25000 + b"1e25001" + rest, {"written": "0"})
+    checks.table_case("a large value is still beyond", b"1" + b"0" * 25000 + rest, {"written": "none"})
 
 
 def readme_example(checks):
@@ -140,8 +173,11 @@ def main():
         checks.table_case(f"{where}: {text}", unescape(text), expected)
         table_rows += 1
     option_cases(checks)
+    output_failure_cases(checks)
+    written_reach_cases(checks)
     readme_example(checks)
-    print(f"circles-explain cases: {checks.passed} passed, {checks.failed} failed, {table_rows} table rows")
+    print(f"circles-explain cases: {checks.passed} passed, {checks.failed} failed, {checks.skipped} skipped, "
+          f"{table_rows} table rows")
     return 1 if checks.failed or table_rows == 0 else 0
 
 

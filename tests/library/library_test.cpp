@@ -16,8 +16,8 @@ namespace {
 
 using circles::Circle;
 using circles::CircleRelation;
-using circles::ClassifyStep;
 using circles::Fault;
+using circles::FaultStep;
 using circles::NumberStatus;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -29,10 +29,10 @@ struct ClassifyCase {
     Circle first, second;
     CircleRelation relation;  // when fault is None
     Fault fault;
-    ClassifyStep step;
+    FaultStep step;
 };
 
-constexpr auto kNone = ClassifyStep::None;
+constexpr auto kNone = FaultStep::None;
 
 const ClassifyCase kClassifyCases[] = {
     {{0, 0, 2}, {2, 0, 1}, CircleRelation::Crossing, Fault::None, kNone},
@@ -41,11 +41,11 @@ const ClassifyCase kClassifyCases[] = {
     {{0, 0, 1}, {5, 0, 1}, CircleRelation::Apart, Fault::None, kNone},
     // Touching from inside in exact arithmetic; 0.36 rounds up, so they cross.
     {{0, 0, 0.4}, {0.6, 0, 1}, CircleRelation::Crossing, Fault::None, kNone},
-    {{kInf, 0, 1}, {kInf, 0, 1}, {}, Fault::InvalidOperation, ClassifyStep::CentreDifference},
-    {{1e200, 0, 1}, {-1e200, 0, 1}, {}, Fault::Overflow, ClassifyStep::DistanceRounding},
-    {{0, 0, 1e308}, {0, 0, -1e308}, {}, Fault::Overflow, ClassifyStep::RadiusDifference},
-    {{0, 0, kNaN}, {1, 0, 1}, {}, Fault::InvalidOperation, ClassifyStep::Containment},
-    {{0, 0, 1e308}, {1, 0, 1e308}, {}, Fault::Overflow, ClassifyStep::RadiusSum},
+    {{kInf, 0, 1}, {kInf, 0, 1}, {}, Fault::InvalidOperation, FaultStep::CentreDifference},
+    {{1e200, 0, 1}, {-1e200, 0, 1}, {}, Fault::Overflow, FaultStep::DistanceRounding},
+    {{0, 0, 1e308}, {0, 0, -1e308}, {}, Fault::Overflow, FaultStep::RadiusDifference},
+    {{0, 0, kNaN}, {1, 0, 1}, {}, Fault::InvalidOperation, FaultStep::Containment},
+    {{0, 0, 1e308}, {1, 0, 1e308}, {}, Fault::Overflow, FaultStep::RadiusSum},
     {{0, 0, 1}, {1, 0, kInf}, CircleRelation::SecondEnclosesFirst, Fault::None, kNone},
 };
 
@@ -91,10 +91,13 @@ const NumberCase kNumberCases[] = {
     {" \r\n ", NumberStatus::EndOfInput, 0, 4},
     {"\x1a"
      "5",
-     NumberStatus::EndOfInput, 0, 1},  // 0x1A ends the text
+     NumberStatus::EndOfInput, 0, 0},  // 0x1A ends the text, and is not taken
+    {" \x1a"
+     "5",
+     NumberStatus::EndOfInput, 0, 1},
     {"4\x1a"
      "5",
-     NumberStatus::Number, 4, 2},
+     NumberStatus::Number, 4, 1},
     {"2e4932", NumberStatus::Overflow, 0, 6},
     {"1.189731495357231764e4932", NumberStatus::Number, kInf, 25},  // within the extended range
     {"1.189731495357231765e4932", NumberStatus::Overflow, 0, 25},   // just beyond it
@@ -124,6 +127,48 @@ TEST(Library, ReadNumberStopsAtTheLengthLimit) {
     EXPECT_EQ(whole.status, NumberStatus::Number);
     EXPECT_EQ(whole.consumed, 32767u);
     EXPECT_EQ(whole.value, kInf);  // 10^32766 is beyond binary64, not the extended range
+}
+
+// Stepping through a text by `consumed` reads the numbers the run reads and
+// stops where it stops.
+const std::string_view kSteppedTexts[] = {
+    "0 0 2\x1a"
+    "2 0 1",
+    "0 0 2 \x1a"
+    "2 0 1",
+    "1\r\n2\r3 4 5 6 7",
+    "1 2 3 x 5 6",
+    "1 2\x1a",
+    "+INF 1 2 -NAN 3.5e-3 .7",
+    "   ",
+};
+
+TEST(Library, SteppingByConsumedReadsWhatTheRunReads) {
+    int row = 0;
+    for (const std::string_view text : kSteppedTexts) {
+        SCOPED_TRACE("row " + std::to_string(++row) + ": \"" + std::string(text) + "\"");
+        double values[6] = {};
+        int read = 0;
+        for (std::size_t at = 0; read < 6; ++read) {
+            const circles::NumberRead got = circles::read_number(text.substr(at));
+            if (got.status != NumberStatus::Number) break;
+            values[read] = got.value;
+            at += got.consumed;
+        }
+        const circles::RunOutcome run = circles::run_input(text).outcome;
+        if (read < 6) {
+            EXPECT_EQ(run.end, circles::RunEnd::ShortInput);
+            EXPECT_EQ(run.numbers_read, read);
+            continue;
+        }
+        const circles::Classification c =
+            circles::classify_circles({values[0], values[1], values[2]}, {values[3], values[4], values[5]});
+        EXPECT_EQ(run.end, c.fault == Fault::None ? circles::RunEnd::Answer : circles::RunEnd::Faulted);
+        if (c.fault == Fault::None) {
+            EXPECT_EQ(run.relation, c.relation);
+        }
+    }
+    EXPECT_GT(row, 0);
 }
 
 // ---- the whole run ------------------------------------------------------------------

@@ -23,16 +23,16 @@ inline circles::Fault program_fault(Fault fault) {
     return circles::Fault::None;
 }
 
-inline ClassifyStep program_step(Step step) {
+inline FaultStep program_step(Step step) {
     switch (step) {
-        case Step::None: return ClassifyStep::None;
-        case Step::Centre: return ClassifyStep::CentreDifference;
-        case Step::Distance: return ClassifyStep::DistanceRounding;
-        case Step::RadiusDifference: return ClassifyStep::RadiusDifference;
-        case Step::Containment: return ClassifyStep::Containment;
-        case Step::RadiusSum: return ClassifyStep::RadiusSum;
+        case Step::None: return FaultStep::None;
+        case Step::Centre: return FaultStep::CentreDifference;
+        case Step::Distance: return FaultStep::DistanceRounding;
+        case Step::RadiusDifference: return FaultStep::RadiusDifference;
+        case Step::Containment: return FaultStep::Containment;
+        case Step::RadiusSum: return FaultStep::RadiusSum;
     }
-    return ClassifyStep::None;
+    return FaultStep::None;
 }
 
 // The same fault at the same step, or the same relation.

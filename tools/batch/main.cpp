@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/streams.h"
 #include "console/tool_main.h"
+#include "console/tool_messages.h"
 
 namespace {
 
@@ -49,15 +50,12 @@ constexpr const char* kDetails =
     "     answered (if a read fails in the middle of a FILE, only the lines before\n"
     "     it are); the other FILEs are still answered in order\n";
 
-void write_error_line(const std::string& text) {
-    const std::string line = "circles-batch: " + text + "\n";
-    console_write_error(line.data(), line.size());
-}
+constexpr const char* kTool = "circles-batch";
 
 void report_input_failure(const char* what, const std::string& name, int error) {
     char reason[512];
-    const std::string shown = name == "-" ? "standard input" : name;
-    write_error_line(std::string(what) + " " + shown + ": " + describe_error(error, reason, sizeof reason));
+    const std::string shown = name == "-" ? "standard input" : shown_name(name);
+    write_error_line(kTool, std::string(what) + " " + shown + ": " + describe_error(error, reason, sizeof reason));
 }
 
 struct StandardOutput {
@@ -104,9 +102,7 @@ int answer_files(const std::vector<std::string>& names, bool crlf) {
         case WriteOutcome::ReaderGone: return kOutputFailed;
         case WriteOutcome::Failed: break;
     }
-    char reason[512];
-    write_error_line(std::string("cannot write the output: ") +
-                     describe_error(standard_output.error, reason, sizeof reason));
+    report_write_failure(kTool, standard_output.error);
     return kOutputFailed;
 }
 
@@ -125,15 +121,11 @@ int run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        const std::string help = app.help();
-        console_write_output(help.data(), help.size());
-        return kAllAnswered;
+        return write_tool_output(kTool, app.help()) ? kAllAnswered : kOutputFailed;
     } catch (const CLI::CallForVersion& version) {
-        const std::string line = std::string(version.what()) + "\n";
-        console_write_output(line.data(), line.size());
-        return kAllAnswered;
+        return write_tool_output(kTool, std::string(version.what()) + "\n") ? kAllAnswered : kOutputFailed;
     } catch (const CLI::ParseError& error) {
-        write_error_line(std::string(error.what()) + " (see --help)");
+        write_error_line(kTool, std::string(error.what()) + " (see --help)");
         return kUsageOrInputError;
     }
     if (names.empty()) names.emplace_back("-");
@@ -144,5 +136,5 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     console_start();
-    return run_tool_guarded("circles-batch", kUsageOrInputError, [argc, argv] { return run(argc, argv); });
+    return run_tool_guarded(kTool, kUsageOrInputError, [argc, argv] { return run(argc, argv); });
 }

@@ -1,17 +1,15 @@
 // circles-explain: one input read exactly as the circles program reads it,
 // then every step of its reading and evaluation, the exact answers beside
 // the program's, and the roundings that decided.
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include <CLI/CLI.hpp>
 
-#include "circles/explain.h"
+#include "circles/explanation.h"
 #include "console/console.h"
+#include "console/streams.h"
 #include "console/tool_main.h"
-#include "explanation.h"
-#include "reports.h"
+#include "console/tool_messages.h"
 
 namespace {
 
@@ -26,60 +24,54 @@ const char* const kDescription =
     "and of the evaluation with its exact value and rounding, and the answer beside\n"
     "what exact arithmetic says on the numbers as written and as read.\n"
     "Exit status: 0 when the explanation was printed (whatever the run's answer;\n"
-    "the run's own status is part of it), 2 for a bad option or an unreadable file,\n"
-    "1 if the explanation could not be made.";
+    "the run's own status is part of it), 2 for a bad option or an unreadable input,\n"
+    "1 if the explanation could not be made or written.";
 
-struct Memory {
-    const std::string* bytes = nullptr;
-    std::size_t at = 0;
+constexpr const char* kTool = "circles-explain";
+
+// A file or standard input; a failed read is kept, to be reported after the
+// run that took it for the end of the input.
+struct FileInput {
+    InputFile file;
+    bool failed = false;
 };
 
-long read_memory(void* context, unsigned char* into, std::size_t capacity) {
-    Memory& memory = *static_cast<Memory*>(context);
-    std::size_t count = memory.bytes->size() - memory.at;
-    if (count > capacity) count = capacity;
-    memory.bytes->copy(reinterpret_cast<char*>(into), count, memory.at);
-    memory.at += count;
-    return static_cast<long>(count);
-}
-
 long read_file(void* context, unsigned char* into, std::size_t capacity) {
-    std::FILE* file = static_cast<std::FILE*>(context);
-    const std::size_t got = std::fread(into, 1, capacity, file);
-    if (got == 0 && std::ferror(file)) return -1;
-    return static_cast<long>(got);
+    FileInput& input = *static_cast<FileInput*>(context);
+    const long got = read_input(input.file, into, capacity);
+    if (got < 0) input.failed = true;
+    return got;
 }
 
-void collect(void* context, int index, const unsigned char* bytes, std::size_t size) {
-    (*static_cast<std::vector<std::string>*>(context))[index].append(reinterpret_cast<const char*>(bytes), size);
-}
-
-void write_output(const std::string& text) { console_write_output(text.data(), text.size()); }
+int output(const std::string& text) { return write_tool_output(kTool, text) ? 0 : kFailureStatus; }
 
 int usage_error(const std::string& message) {
-    const std::string line = "circles-explain: " + message + "\n";
-    console_write_error(line.data(), line.size());
+    write_error_line(kTool, message);
     return kUsageStatus;
 }
 
-// The explanation itself: everything after the options.
-int explain_input(const std::string* input_text, const std::string& file_name, bool as_json) {
-    Memory memory{input_text};
-    ByteSource source = console_standard_input();
-    std::FILE* file = nullptr;
-    if (input_text) {
-        source = {read_memory, &memory};
-    } else if (!file_name.empty()) {
-        file = std::fopen(file_name.c_str(), "rb");
-        if (!file) return usage_error("cannot read " + file_name);
-        source = {read_file, file};
+int input_error(const std::string& file_name, int error) {
+    char reason[512];
+    const std::string shown = file_name.empty() ? "standard input" : shown_name(file_name);
+    return usage_error("cannot read " + shown + ": " + describe_error(error, reason, sizeof reason));
+}
+
+std::string rendered(const explain::Explanation& explanation, bool as_json) {
+    return as_json ? explain::render_json(explanation) : explain::render_text(explanation);
+}
+
+// The explanation itself: everything after the options. Nothing is printed
+// for an input that could not be read to its end.
+int print_explanation(const std::string* input_text, const std::string& file_name, bool as_json) {
+    if (input_text) return output(rendered(explain::explain_input(input_text->data(), input_text->size()), as_json));
+    FileInput input;
+    if (!open_input(file_name.empty() ? nullptr : file_name.c_str(), input.file)) {
+        return input_error(file_name, input.file.error);
     }
-    std::vector<std::string> texts(kCircleNumbers);
-    const RunTrace trace = trace_run(source, {collect, &texts});
-    if (file) std::fclose(file);
-    const explain::Explanation explanation = explain::explain(trace, texts);
-    write_output(as_json ? explain::json_report(explanation) : explain::text_report(explanation));
-    return 0;
+    const std::string text = rendered(explain::explain_source({read_file, &input}), as_json);
+    close_input(input.file);
+    if (input.failed) return input_error(file_name, input.file.error);
+    return output(text);
 }
 
 int run_tool(int argc, char** argv) {
@@ -95,21 +87,19 @@ int run_tool(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        write_output(app.help());
-        return 0;
+        return output(app.help());
     } catch (const CLI::ParseError& error) {
         return usage_error(error.what());
     }
     if (version) {
-        write_output(std::string("circles-explain ") + CIRCLES_VERSION + "\n");
-        return 0;
+        return output(std::string("circles-explain ") + CIRCLES_VERSION + "\n");
     }
-    return explain_input(input_option->count() > 0 ? &input_text : nullptr, file_name, as_json);
+    return print_explanation(input_option->count() > 0 ? &input_text : nullptr, file_name, as_json);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     console_start();
-    return run_tool_guarded("circles-explain", kFailureStatus, [argc, argv] { return run_tool(argc, argv); });
+    return run_tool_guarded(kTool, kFailureStatus, [argc, argv] { return run_tool(argc, argv); });
 }

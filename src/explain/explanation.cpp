@@ -1,7 +1,10 @@
 // The reading and the evaluation as shown: each value the program computed
 // beside the exact result of the operation that gave it.
-#include "explanation.h"
+#include "circles/explanation.h"
 
+#include "extended/binary64.h"
+#include "extended/extended.h"
+#include "reader/memory_source.h"
 #include "shown.h"
 #include "verdict.h"
 #include "written.h"
@@ -10,36 +13,11 @@ namespace circles::explain {
 
 namespace {
 
-const char* const kNumberNames[kCircleNumbers] = {"x1", "y1", "r1", "x2", "y2", "r2"};
-
 // Exact powers of ten are built only this far: beyond it the conversion's
 // power is infinite anyway.
 constexpr int kLargestExactPower = 40000;
-constexpr int kBinary64TopField = 16383 + 1023;  // extended exponent field of [2^1023, 2^1024)
+constexpr int kBinary64TopField = extended_field_of(binary64::kBias);  // of [2^1023, 2^1024)
 constexpr int kMaxKeptDigits = 19;
-
-const char* status_name(NumberStatus status) {
-    switch (status) {
-        case NumberStatus::Number: return "number";
-        case NumberStatus::NoNumber: return "no number";
-        case NumberStatus::EndOfInput: return "end of input";
-        case NumberStatus::Overflow: break;
-    }
-    return "overflow";
-}
-
-const char* route_name(ConversionRoute route) {
-    switch (route) {
-        case ConversionRoute::Special: return "special";
-        case ConversionRoute::Zero: return "zero";
-        case ConversionRoute::Ordinary: return "ordinary";
-        case ConversionRoute::Far: return "far";
-        case ConversionRoute::ExponentBeyondReach: break;
-    }
-    return "exponent beyond reach";
-}
-
-bool is_infinite(ExtendedBits bits) { return (bits.sign_exponent & 0x7FFF) == 0x7FFF && (bits.significand << 1) == 0; }
 
 Integer power_of_ten(int exponent) { return boost::multiprecision::pow(Integer(10), static_cast<unsigned>(exponent)); }
 
@@ -48,7 +26,10 @@ Integer power_of_ten(int exponent) { return boost::multiprecision::pow(Integer(1
 ShownRounding truncation(const NumberTrace& number, const std::optional<Written>& written) {
     if (number.digit_count <= kMaxKeptDigits) return show_rounding({Direction::Exact, 0});
     if (!written) return {};
-    const Integer unit = power_of_ten(number.digit_count - kMaxKeptDigits);
+    // The written mantissa holds no trailing zeros: only its own digits past
+    // the 19th can be dropped ones that are not 0.
+    if (written->digits <= kMaxKeptDigits) return show_rounding({Direction::Exact, 0});
+    const Integer unit = power_of_ten(static_cast<int>(written->digits) - kMaxKeptDigits);
     const Integer dropped = written->mantissa % unit;
     if (dropped == 0) return show_rounding({Direction::Exact, 0});
     const Rational moved(dropped, unit);
@@ -61,8 +42,8 @@ void show_conversion(const NumberTrace& number, ShownNumber& shown) {
     shown.power = show_extended(number.power);
     std::optional<Exact> power = exact_extended(number.power);
     // Past 10^4932 the conversion takes an infinite power without a fault.
-    if (is_infinite(number.power)) {
-        shown.power_rounding = {"to infinity", "", ""};
+    if (ext_is_infinity(number.power)) {
+        shown.power_rounding = {Direction::ToInfinity, "", ""};
     } else if (magnitude <= kLargestExactPower) {
         shown.power_rounding =
             show_rounding(rounding_of(Rational(power_of_ten(magnitude)), power, false, Format::Extended));
@@ -75,7 +56,7 @@ void show_conversion(const NumberTrace& number, ShownNumber& shown) {
         if (number.scale < 0) scaled /= power->value;
         if (number.negative) scaled = -scaled;
         shown.extended_rounding = show_rounding(
-            rounding_of(scaled, exact_extended(number.extended), is_infinite(number.extended), Format::Extended));
+            rounding_of(scaled, exact_extended(number.extended), ext_is_infinity(number.extended), Format::Extended));
     }
 }
 
@@ -85,9 +66,9 @@ ShownRounding narrowing(const NumberTrace& number) {
     const std::optional<Exact> extended = exact_extended(number.extended);
     if (!extended) return {};
     const std::optional<Exact> value = exact_binary64(number.value);
-    if (!value) return {"to infinity", "", ""};
+    if (!value) return {Direction::ToInfinity, "", ""};
     Rounding rounding = rounding_of(extended->value, value, false, Format::Binary64);
-    if ((number.extended.sign_exponent & 0x7FFF) == kBinary64TopField && rounding.direction != Direction::Exact) {
+    if (ext_exponent_field(number.extended) == kBinary64TopField && rounding.direction != Direction::Exact) {
         rounding.direction = Direction::Truncated;
     }
     return show_rounding(rounding);
@@ -96,25 +77,25 @@ ShownRounding narrowing(const NumberTrace& number) {
 ShownRounding moved_from_written(const NumberTrace& number, const std::optional<Written>& written) {
     if (!written) return {};
     const std::optional<Exact> value = exact_binary64(number.value);
-    if (!value) return {"to infinity", "", ""};
+    if (!value) return {Direction::ToInfinity, "", ""};
     return show_rounding(rounding_of(rational_of(*written), value, false, Format::Binary64));
 }
 
 ShownNumber show_number(const NumberTrace& number, const std::string& text, int index) {
     ShownNumber shown;
-    shown.name = kNumberNames[index];
+    shown.index = index;
     shown.text = text;
-    shown.status = status_name(number.status);
+    shown.status = number.status;
     shown.stop_byte = number.stop_byte;
     if (number.status != NumberStatus::Number && number.status != NumberStatus::Overflow) return shown;
     shown.scanned = true;
     shown.negative = number.negative;
-    shown.word = number.word == NumberWord::Infinity ? "INF" : number.word == NumberWord::NaN ? "NAN" : "";
+    shown.word = number.word;
     shown.digits = std::to_string(number.digits);
     shown.digit_count = number.digit_count;
     shown.point_pos = number.point_pos;
     shown.exp10 = number.exp10;
-    shown.route = route_name(number.route);
+    shown.route = number.route;
     shown.kept = number.kept;
     shown.scale = number.scale;
     const std::optional<Written> written = written_value(text);
@@ -131,31 +112,6 @@ ShownNumber show_number(const NumberTrace& number, const std::string& text, int 
 }
 
 // ---- the evaluation ----------------------------------------------------------------
-
-struct StepText {
-    const char* name;
-    const char* operation;
-};
-
-constexpr StepText kStepTexts[kEvaluationSteps] = {
-    {"dx", "x1 - x2, to extended"},    {"dy", "y1 - y2, to extended"},
-    {"dx^2", "dx * dx, to extended"},  {"dy^2", "dy * dy, to extended"},
-    {"s", "dx^2 + dy^2, to extended"}, {"D", "s, to binary64"},
-    {"r1-r2", "r1 - r2, to extended"}, {"dr", "r1-r2, to binary64"},
-    {"dr^2", "dr * dr, to extended"},  {"dr^2 : D", "containment: dr^2 against D"},
-    {"r1+r2", "r1 + r2, to extended"}, {"sr", "r1+r2, to binary64"},
-    {"sr^2", "sr * sr, to extended"},  {"sr^2 : D", "crossing: sr^2 against D"},
-};
-
-const char* order_name(StepOrder order) {
-    switch (order) {
-        case StepOrder::Less: return "less";
-        case StepOrder::Equal: return "equal";
-        case StepOrder::Greater: return "greater";
-        case StepOrder::Unordered: break;
-    }
-    return "unordered";
-}
 
 using Step = EvaluationStep;
 using MaybeExact = std::optional<Exact>;
@@ -207,18 +163,13 @@ ShownStep show_step(const EvaluationTrace& trace, int index, const Circle& first
     const Step step = static_cast<Step>(index);
     const StepRecord& record = trace.steps[index];
     ShownStep shown;
-    shown.name = kStepTexts[index].name;
-    shown.operation = kStepTexts[index].operation;
+    shown.step = step;
     shown.invalid = record.invalid;
     shown.overflow = record.overflow;
     const MaybeExact exact = exact_operation(trace, step, first, second);
     switch (step_format(step)) {
-        case StepFormat::Comparison:
-            shown.format = "comparison";
-            shown.order = order_name(record.order);
-            return shown;
+        case StepFormat::Comparison: shown.order = record.order; return shown;
         case StepFormat::Binary64:
-            shown.format = "binary64";
             shown.value = show_binary64(record.binary64);
             if (exact) {
                 shown.rounding = show_rounding(
@@ -227,18 +178,17 @@ ShownStep show_step(const EvaluationTrace& trace, int index, const Circle& first
             return shown;
         case StepFormat::Extended: break;
     }
-    shown.format = "extended";
     shown.value = show_extended(record.extended);
     if (exact) {
-        shown.rounding = show_rounding(
-            rounding_of(exact->value, exact_extended(record.extended), is_infinite(record.extended), Format::Extended));
+        shown.rounding = show_rounding(rounding_of(exact->value, exact_extended(record.extended),
+                                                   ext_is_infinity(record.extended), Format::Extended));
     }
     return shown;
 }
 
 }  // namespace
 
-Explanation explain(const RunTrace& trace, const std::vector<std::string>& texts) {
+Explanation explain_trace(const RunTrace& trace, const std::vector<std::string>& texts) {
     Explanation explanation;
     for (int i = 0; i < trace.reading.attempts; ++i) {
         explanation.numbers.push_back(show_number(trace.reading.numbers[i], texts[i], i));
@@ -253,12 +203,31 @@ Explanation explain(const RunTrace& trace, const std::vector<std::string>& texts
     }
     explanation.verdict = judge(trace, texts, explanation.steps);
     for (const ShownNumber& number : explanation.numbers) {
-        const std::string& moved = number.moved.direction;
-        if (number.has_value && !moved.empty() && moved != "exact") {
-            explanation.verdict.inexact_readings.push_back(number.name);
+        const Direction moved = number.moved.direction;
+        if (number.has_value && moved != Direction::Unknown && moved != Direction::Exact) {
+            explanation.verdict.inexact_readings.push_back(number.index);
         }
     }
     return explanation;
+}
+
+namespace {
+
+void collect(void* context, int index, const unsigned char* bytes, std::size_t size) {
+    (*static_cast<std::vector<std::string>*>(context))[index].append(reinterpret_cast<const char*>(bytes), size);
+}
+
+}  // namespace
+
+Explanation explain_source(ByteSource source) {
+    std::vector<std::string> texts(kCircleNumbers);
+    const RunTrace trace = trace_run(source, {collect, &texts});
+    return explain_trace(trace, texts);
+}
+
+Explanation explain_input(const char* bytes, std::size_t size) {
+    MemorySource memory{reinterpret_cast<const unsigned char*>(bytes), size, 0};
+    return explain_source(memory_byte_source(memory));
 }
 
 }  // namespace circles::explain

@@ -32,9 +32,9 @@ ExactAnswer answer_as_written(const std::vector<std::string>& texts) {
     for (int i = 0; i < kCircleNumbers; ++i) {
         const std::string& text = texts[i];
         const bool word = text.find_first_of("IN") != std::string::npos;
-        if (word) return {false, 0, "a number is written as INF or NAN"};
+        if (word) return {NoExactAnswer::WrittenAsWord, 0};
         written[i] = written_value(text);
-        if (!written[i]) return {false, 0, "an exponent beyond the exact comparison's reach"};
+        if (!written[i]) return {NoExactAnswer::BeyondReach, 0};
     }
     long lowest = 0;
     for (const auto& w : written) lowest = std::min(lowest, w->exp10);
@@ -44,7 +44,7 @@ ExactAnswer answer_as_written(const std::vector<std::string>& texts) {
         scaled[i] = written[i]->mantissa * boost::multiprecision::pow(Integer(10), shift);
         if (written[i]->negative) scaled[i] = -scaled[i];
     }
-    return {true, exact_answer(scaled), ""};
+    return {NoExactAnswer::None, exact_answer(scaled)};
 }
 
 std::optional<Rational> exact_read(const NumberTrace& number) {
@@ -57,10 +57,10 @@ ExactAnswer answer_as_read(const RunTrace& trace) {
     Rational values[kCircleNumbers];
     for (int i = 0; i < kCircleNumbers; ++i) {
         const std::optional<Rational> value = exact_read(trace.reading.numbers[i]);
-        if (!value) return {false, 0, "a number read is an infinity or a NaN"};
+        if (!value) return {NoExactAnswer::ReadNotFinite, 0};
         values[i] = *value;
     }
-    return {true, exact_answer(values), ""};
+    return {NoExactAnswer::None, exact_answer(values)};
 }
 
 // ---- which roundings decided ------------------------------------------------------
@@ -126,12 +126,12 @@ void find_deciding(const RunTrace& trace, const std::vector<ShownStep>& steps, S
     Rational gap;
     bool program_side_positive = false;
     if (program_contains != (containment_gap >= 0)) {
-        verdict.decided_comparison = "containment";
+        verdict.decided_comparison = Comparison::Containment;
         gap = containment_gap;
         program_side_positive = program_contains;  // contained: L - D >= 0
         radius_chain(t, v[2] - v[5], Step::RadiusDifference, amounts);
     } else if (!program_contains) {
-        verdict.decided_comparison = "crossing";
+        verdict.decided_comparison = Comparison::Crossing;
         gap = square(v[2] + v[5]) - d2;
         program_side_positive = t.steps[static_cast<int>(Step::Crossing)].order == StepOrder::Greater;
         radius_chain(t, v[2] + v[5], Step::RadiusSum, amounts);
@@ -145,76 +145,27 @@ void find_deciding(const RunTrace& trace, const std::vector<ShownStep>& steps, S
         if (c.amount == 0 || (c.amount > 0) != program_side_positive) continue;
         const ShownStep& step = steps[static_cast<int>(c.step)];
         const std::string share = gap == 0 ? "" : show_ratio(abs(c.amount / gap));
-        verdict.deciding.push_back({step.name, step.rounding.direction, step.rounding.short_ulps, share});
+        verdict.deciding.push_back({step.step, step.rounding, share});
     }
 }
 
 // ---- the whole verdict ------------------------------------------------------------------
 
-const char* step_name(ClassifyStep step) {
-    switch (step) {
-        case ClassifyStep::CentreDifference: return "centre difference";
-        case ClassifyStep::DistanceRounding: return "squared distance";
-        case ClassifyStep::RadiusDifference: return "radius difference";
-        case ClassifyStep::Containment: return "containment";
-        case ClassifyStep::RadiusSum: return "radius sum";
-        case ClassifyStep::None: break;
-    }
-    return "";
-}
-
 void describe_outcome(const RunTrace& trace, ShownVerdict& verdict) {
     const RunOutcome& outcome = trace.outcome;
     const RunText text = run_text(outcome);
+    verdict.outcome = outcome;
     verdict.message.assign(text.bytes, text.size);
     while (!verdict.message.empty() && (verdict.message.back() == '\n' || verdict.message.back() == '\r')) {
         verdict.message.pop_back();
     }
     verdict.exit_status = exit_status(outcome);
-    verdict.numbers_read = outcome.numbers_read;
-    switch (outcome.end) {
-        case RunEnd::Answer:
-            verdict.end = "answer";
-            verdict.answer = static_cast<int>(outcome.relation);
-            return;
-        case RunEnd::ShortInput: verdict.end = "short input"; return;
-        case RunEnd::Faulted: break;
-    }
-    verdict.end = "fault";
-    verdict.fault = outcome.fault == Fault::InvalidOperation ? "invalid operation" : "overflow";
-    verdict.fault_step = trace.evaluated ? step_name(trace.evaluation.result.fault_step) : "reading";
+    if (outcome.end != RunEnd::Faulted) return;
+    verdict.reading_faulted = !trace.evaluated;
+    if (trace.evaluated) verdict.fault_step = trace.evaluation.result.fault_step;
 }
 
-std::string summary_of(const ShownVerdict& v) {
-    if (v.end == "short input") return "Fewer than six numbers: nothing to classify.";
-    if (!v.as_read.known && !v.as_written.known) {
-        if (v.end == "fault") return "The run faulted; exact arithmetic has no answer for these numbers.";
-        return "Exact arithmetic has no answer for these numbers.";
-    }
-    std::string text;
-    if (v.end == "fault") {
-        text = "The run faulted (" + v.fault + " at the " + v.fault_step + ")";
-        text += v.as_read.known ? "; exact arithmetic answers " + std::to_string(v.as_read.answer) + "." : ".";
-        return text;
-    }
-    if (v.reading_decided) {
-        text += "The reading decided: the numbers as written give " + std::to_string(v.as_written.answer) +
-                ", as read " + std::to_string(v.as_read.answer) + ". ";
-    }
-    if (v.evaluation_decided) {
-        text += "The evaluation's roundings decided the " + v.decided_comparison +
-                ": exact arithmetic on the numbers as read gives " + std::to_string(v.as_read.answer) +
-                ", the program " + std::to_string(v.answer) + ".";
-    }
-    if (!v.reading_decided && !v.evaluation_decided) {
-        if (v.as_written.known && v.as_read.known)
-            return "All three agree: the answer is the exact one for the numbers as written.";
-        if (v.as_read.known) return "The answer is the exact one for the numbers as read.";
-        return "The answer is the exact one for the numbers as written.";
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
+bool known(const ExactAnswer& answer) { return answer.missing == NoExactAnswer::None; }
 
 }  // namespace
 
@@ -222,19 +173,18 @@ ShownVerdict judge(const RunTrace& trace, const std::vector<std::string>& texts,
     ShownVerdict verdict;
     describe_outcome(trace, verdict);
     if (!trace.evaluated) {
-        const std::string reason = verdict.end == "fault" ? "the reading faulted" : "fewer than six numbers were read";
-        verdict.as_written = verdict.as_read = {false, 0, reason};
-        verdict.summary = summary_of(verdict);
+        const NoExactAnswer missing =
+            verdict.outcome.end == RunEnd::Faulted ? NoExactAnswer::ReadingFaulted : NoExactAnswer::ShortInput;
+        verdict.as_written = verdict.as_read = {missing, 0};
         return verdict;
     }
     verdict.as_written = answer_as_written(texts);
     verdict.as_read = answer_as_read(trace);
     verdict.reading_decided =
-        verdict.as_written.known && verdict.as_read.known && verdict.as_written.answer != verdict.as_read.answer;
-    verdict.evaluation_decided =
-        verdict.end == "answer" && verdict.as_read.known && verdict.as_read.answer != verdict.answer;
+        known(verdict.as_written) && known(verdict.as_read) && verdict.as_written.answer != verdict.as_read.answer;
+    verdict.evaluation_decided = verdict.outcome.end == RunEnd::Answer && known(verdict.as_read) &&
+                                 verdict.as_read.answer != static_cast<int>(verdict.outcome.relation);
     if (verdict.evaluation_decided) find_deciding(trace, steps, verdict);
-    verdict.summary = summary_of(verdict);
     return verdict;
 }
 

@@ -9,15 +9,19 @@
 
 namespace circles::explain {
 
-// mantissa x 10^exp10, with all the written digits in the mantissa.
+// mantissa x 10^exp10, with all the written significant digits in the
+// mantissa.
 struct Written {
     bool negative = false;
     Integer mantissa;
     long exp10 = 0;
+    long digits = 0;  // in the mantissa: from the first to the last that is not 0
 };
 
-// Exponents of ten beyond this are beyond the exact comparison's reach:
-// the work grows with them, and such a number reads as infinity or zero.
+// Values of more than this many digits before the point, or whose first
+// significant digit lies further than this after it, are beyond the exact
+// comparison's reach: the work grows with the magnitude, and such a number
+// reads as infinity or zero. Leading and trailing zeros do not count.
 inline constexpr long kWrittenExponentReach = 20000;
 
 // Empty for the special words and for a text beyond reach. `text` is a

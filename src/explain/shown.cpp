@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "extended/extended.h"
+
 namespace circles::explain {
 
 namespace {
@@ -36,7 +38,7 @@ std::string signed_decimal(const Rational& value, int digits) {
 }  // namespace
 
 ShownValue show_extended(ExtendedBits bits) {
-    const bool negative = (bits.sign_exponent >> 15) != 0;
+    const bool negative = (bits.sign_exponent & kExtendedSignBit) != 0;
     const bool nan = (bits.significand << 1) != 0;
     return shown(hex(bits.sign_exponent, 4) + ":" + hex(bits.significand, 16), exact_extended(bits), kExtendedDigits,
                  non_finite(negative, nan));
@@ -50,18 +52,17 @@ ShownValue show_binary64(double value) {
 
 ShownRounding show_rounding(const Rounding& rounding) {
     switch (rounding.direction) {
-        case Direction::Exact: return {"exact", "0", "0"};
+        case Direction::Exact: return {Direction::Exact, "0", "0"};
         case Direction::Up:
-            return {"up", signed_decimal(rounding.ulps, kUlpDigits), signed_decimal(rounding.ulps, kShortUlpDigits)};
         case Direction::Down:
-            return {"down", signed_decimal(rounding.ulps, kUlpDigits), signed_decimal(rounding.ulps, kShortUlpDigits)};
         case Direction::Truncated:
-            return {"truncated", signed_decimal(rounding.ulps, kUlpDigits),
+            return {rounding.direction, signed_decimal(rounding.ulps, kUlpDigits),
                     signed_decimal(rounding.ulps, kShortUlpDigits)};
-        case Direction::Overflow: return {"overflow", "", ""};
-        case Direction::NotFinite: break;
+        case Direction::ToInfinity:
+        case Direction::Overflow:
+        case Direction::Unknown: break;
     }
-    return {"", "", ""};
+    return {rounding.direction, "", ""};
 }
 
 std::string show_ratio(const Rational& ratio) { return decimal(ratio, kShortUlpDigits); }

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
-#include "reports.h"
+#include "circles/explanation.h"
+#include "words.h"
 
 namespace circles::explain {
 
@@ -13,8 +14,8 @@ json value_json(const ShownValue& value) {
 }
 
 json rounding_json(const ShownRounding& rounding) {
-    if (rounding.direction.empty()) return nullptr;
-    return {{"direction", rounding.direction}, {"ulps", rounding.ulps}};
+    if (rounding.direction == RoundingDirection::Unknown) return nullptr;
+    return {{"direction", direction_word(rounding.direction)}, {"ulps", rounding.ulps}};
 }
 
 json optional_value(bool present, const ShownValue& value, const ShownRounding& rounding) {
@@ -43,16 +44,16 @@ std::string printable(const std::string& bytes) {
 }
 
 json number_json(const ShownNumber& n) {
-    json number = {{"name", n.name}, {"text", printable(n.text)}, {"status", n.status}};
-    if (n.status == "no number") number["stop_byte"] = n.stop_byte < 0 ? json(nullptr) : json(n.stop_byte);
+    json number = {{"name", number_name(n.index)}, {"text", printable(n.text)}, {"status", status_word(n.status)}};
+    if (n.status == NumberStatus::NoNumber) number["stop_byte"] = n.stop_byte < 0 ? json(nullptr) : json(n.stop_byte);
     if (!n.scanned) return number;
     number["negative"] = n.negative;
-    number["word"] = n.word.empty() ? json(nullptr) : json(n.word);
+    number["word"] = n.word == NumberWord::None ? json(nullptr) : json(number_word(n.word));
     number["digits"] = n.digits;
     number["digit_count"] = n.digit_count;
     number["point_position"] = n.point_pos;
     number["written_exponent"] = n.exp10;
-    number["route"] = n.route;
+    number["route"] = route_word(n.route);
     number["kept_digits"] = n.kept;
     number["scale"] = n.scale;
     number["truncation"] = rounding_json(n.truncation);
@@ -64,13 +65,14 @@ json number_json(const ShownNumber& n) {
 }
 
 json step_json(const ShownStep& s) {
-    json step = {{"name", s.name},
-                 {"operation", s.operation},
-                 {"format", s.format},
+    const StepFormat format = step_format(s.step);
+    json step = {{"name", step_name(s.step)},
+                 {"operation", step_operation(s.step)},
+                 {"format", format_word(format)},
                  {"invalid", s.invalid},
                  {"overflow", s.overflow}};
-    if (s.format == "comparison") {
-        step["order"] = s.order;
+    if (format == StepFormat::Comparison) {
+        step["order"] = order_word(s.order);
     } else {
         step["value"] = value_json(s.value);
         step["rounding"] = rounding_json(s.rounding);
@@ -79,30 +81,35 @@ json step_json(const ShownStep& s) {
 }
 
 json exact_json(const ExactAnswer& answer) {
-    if (!answer.known) return {{"answer", nullptr}, {"reason", answer.reason}};
+    if (answer.missing != NoExactAnswer::None) return {{"answer", nullptr}, {"reason", missing_reason(answer.missing)}};
     return {{"answer", answer.answer}};
 }
 
 json verdict_json(const ShownVerdict& v) {
-    json verdict = {{"end", v.end},
+    json inexact = json::array();
+    for (const int index : v.inexact_readings) inexact.push_back(number_name(index));
+    const bool answered = v.outcome.end == RunEnd::Answer;
+    json verdict = {{"end", end_word(v.outcome.end)},
                     {"exit_status", v.exit_status},
                     {"message", v.message},
-                    {"numbers_read", v.numbers_read},
-                    {"answer", v.end == "answer" ? json(v.answer) : json(nullptr)},
+                    {"numbers_read", v.outcome.numbers_read},
+                    {"answer", answered ? json(static_cast<int>(v.outcome.relation)) : json(nullptr)},
                     {"exact_as_written", exact_json(v.as_written)},
                     {"exact_as_read", exact_json(v.as_read)},
-                    {"inexact_readings", v.inexact_readings},
+                    {"inexact_readings", inexact},
                     {"reading_decided", v.reading_decided},
                     {"evaluation_decided", v.evaluation_decided},
-                    {"summary", v.summary}};
-    if (v.end == "fault") verdict["fault"] = {{"kind", v.fault}, {"step", v.fault_step}};
+                    {"summary", summary(v)}};
+    if (v.outcome.end == RunEnd::Faulted) {
+        verdict["fault"] = {{"kind", fault_word(v.outcome.fault)}, {"step", fault_step_word(v)}};
+    }
     if (v.evaluation_decided) {
-        verdict["decided_comparison"] = v.decided_comparison;
+        verdict["decided_comparison"] = comparison_word(v.decided_comparison);
         json deciding = json::array();
         for (const DecidingRounding& d : v.deciding) {
-            deciding.push_back({{"step", d.step},
-                                {"direction", d.direction},
-                                {"ulps", d.short_ulps},
+            deciding.push_back({{"step", step_name(d.step)},
+                                {"direction", direction_word(d.rounding.direction)},
+                                {"ulps", d.rounding.short_ulps},
                                 {"share_of_gap", d.share.empty() ? json(nullptr) : json(d.share)}});
         }
         verdict["deciding_roundings"] = deciding;
@@ -112,7 +119,7 @@ json verdict_json(const ShownVerdict& v) {
 
 }  // namespace
 
-std::string json_report(const Explanation& e) {
+std::string render_json(const Explanation& e) {
     json reading = json::array();
     for (const ShownNumber& number : e.numbers) reading.push_back(number_json(number));
     json evaluation = nullptr;

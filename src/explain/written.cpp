@@ -26,9 +26,15 @@ std::optional<Written> written_value(const std::string& text) {
         digits += text[i];
         after_point += in_fraction;
     }
-    // Without its leading zeros: cpp_int would read a leading 0 as octal.
+    // Only the significant digits count: without the leading zeros (cpp_int
+    // would read a leading 0 as octal), and the trailing ones moved into the
+    // exponent, so that the reach is the value's, not the text's length.
     const std::size_t first = digits.find_first_not_of('0');
-    written.mantissa = first == std::string::npos ? Integer(0) : Integer(digits.substr(first));
+    const std::size_t last = digits.find_last_not_of('0');
+    const long trailing_zeros = first == std::string::npos ? 0 : static_cast<long>(digits.size() - 1 - last);
+    const std::string significant = first == std::string::npos ? "" : digits.substr(first, last + 1 - first);
+    written.mantissa = significant.empty() ? Integer(0) : Integer(significant);
+    written.digits = static_cast<long>(significant.size());
     long exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
@@ -40,10 +46,10 @@ std::optional<Written> written_value(const std::string& text) {
         }
         if (negative) exponent = -exponent;
     }
-    written.exp10 = exponent - after_point;
+    written.exp10 = exponent - after_point + trailing_zeros;
     if (written.mantissa == 0) written.exp10 = 0;
-    const long top = written.exp10 + static_cast<long>(digits.size());
-    if (written.exp10 < -kWrittenExponentReach || top > kWrittenExponentReach) return std::nullopt;
+    const long top = written.exp10 + written.digits;
+    if (top < -kWrittenExponentReach || top > kWrittenExponentReach) return std::nullopt;
     return written;
 }
 

@@ -1,14 +1,11 @@
 #include "exact.h"
 
-#include <bit>
+#include "extended/binary64.h"
+#include "extended/extended.h"
 
 namespace circles::explain {
 
 namespace {
-
-constexpr int kExtendedBias = 16383;
-constexpr int kExtendedLowestUlp = -16445;  // 2^(1 - 16383 - 63)
-constexpr int kBinary64LowestUlp = -1074;
 
 Rational power_of_two(long exponent) {
     if (exponent >= 0) return Rational(Integer(1) << exponent);
@@ -24,23 +21,23 @@ Integer power_of_ten(long exponent) { return boost::multiprecision::pow(Integer(
 
 }  // namespace
 
+// A subnormal's exponent is that of the smallest normal, in both formats.
 std::optional<Exact> exact_extended(ExtendedBits bits) {
-    const int field = bits.sign_exponent & 0x7FFF;
-    const bool negative = (bits.sign_exponent >> 15) != 0;
-    if (field == 0x7FFF) return std::nullopt;
-    // A denormal's exponent is that of the smallest normal.
-    const long exponent = (field == 0 ? 1 : field) - kExtendedBias - 63;
+    const int field = ext_exponent_field(bits);
+    const bool negative = ext_sign(bits);
+    if (field == kExtendedMaxExponent) return std::nullopt;
+    const long exponent = (field == 0 ? 1 : field) - kExtendedBias - (kExtendedSignificandBits - 1);
     return Exact{scaled(bits.significand, exponent, negative), negative && bits.significand == 0};
 }
 
 std::optional<Exact> exact_binary64(double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    const int field = static_cast<int>((bits >> 52) & 0x7FF);
-    const bool negative = (bits >> 63) != 0;
-    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
-    if (field == 0x7FF) return std::nullopt;
-    const std::uint64_t significand = field == 0 ? fraction : fraction | (1ull << 52);
-    const long exponent = (field == 0 ? 1 : field) - 1023 - 52;
+    const std::uint64_t bits = binary64::bits_of(value);
+    const int field = binary64::exponent_field(bits);
+    const bool negative = binary64::sign_of(bits);
+    const std::uint64_t fraction = binary64::fraction_of(bits);
+    if (field == binary64::kMaxExponentField) return std::nullopt;
+    const std::uint64_t significand = field == 0 ? fraction : fraction | binary64::kHiddenBit;
+    const long exponent = (field == 0 ? 1 : field) - binary64::kBias - binary64::kFractionBits;
     return Exact{scaled(significand, exponent, negative), negative && significand == 0};
 }
 
@@ -53,8 +50,8 @@ long binary_exponent(const Rational& value) {
 }
 
 Rational ulp(const Rational& exact, Format format) {
-    const int bits = format == Format::Extended ? 64 : 53;
-    const long lowest = format == Format::Extended ? kExtendedLowestUlp : kBinary64LowestUlp;
+    const int bits = format == Format::Extended ? kExtendedSignificandBits : binary64::kFractionBits + 1;
+    const long lowest = format == Format::Extended ? kExtendedLowestUlpExponent : binary64::kLowestUlpExponent;
     if (exact == 0) return power_of_two(lowest);
     const long e = binary_exponent(exact) - (bits - 1);
     return power_of_two(e < lowest ? lowest : e);
@@ -62,7 +59,7 @@ Rational ulp(const Rational& exact, Format format) {
 
 Rounding rounding_of(const Rational& exact, const std::optional<Exact>& result, bool result_infinite, Format format) {
     if (result_infinite) return {Direction::Overflow, 0};
-    if (!result) return {Direction::NotFinite, 0};
+    if (!result) return {Direction::Unknown, 0};
     const Rational moved = result->value - exact;
     if (moved == 0) return {Direction::Exact, 0};
     return {moved > 0 ? Direction::Up : Direction::Down, moved / ulp(exact, format)};

@@ -9,7 +9,7 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 
-#include "circles/explain.h"
+#include "circles/explanation.h"
 
 namespace circles::explain {
 
@@ -31,11 +31,11 @@ std::optional<Exact> exact_binary64(double value);
 enum class Format : std::uint8_t { Extended, Binary64 };
 Rational ulp(const Rational& exact, Format format);
 
-enum class Direction : std::uint8_t { Exact, Up, Down, Truncated, Overflow, NotFinite };
+using Direction = RoundingDirection;
 
 // `ulps` is (result - exact) / ulp(exact): signed, in the result's format.
 struct Rounding {
-    Direction direction = Direction::NotFinite;
+    Direction direction = Direction::Unknown;
     Rational ulps;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "explanation.h"
+#include "circles/explanation.h"
 
 namespace circles::explain {
 

@@ -1,8 +1,8 @@
 // Values and roundings as the reports show them.
 #pragma once
 
+#include "circles/explanation.h"
 #include "exact.h"
-#include "explanation.h"
 
 namespace circles::explain {
 

@@ -1,7 +1,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "reports.h"
+#include "circles/explanation.h"
+#include "words.h"
 
 namespace circles::explain {
 
@@ -38,10 +39,9 @@ std::string quoted(const std::string& bytes) {
 }
 
 std::string rounding_text(const ShownRounding& rounding, const char* unit = "ulp") {
-    if (rounding.direction.empty() || rounding.direction == "exact" || rounding.short_ulps.empty()) {
-        return rounding.direction;
-    }
-    return rounding.direction + " " + rounding.short_ulps + " " + unit;
+    const std::string direction = direction_word(rounding.direction);
+    if (rounding.direction == RoundingDirection::Exact || rounding.short_ulps.empty()) return direction;
+    return direction + " " + rounding.short_ulps + " " + unit;
 }
 
 // label, exact hex, short decimal, rounding: one aligned line, the last
@@ -57,7 +57,6 @@ std::string value_line(const std::string& indent, const std::string& label, cons
     return start + decimal + rounding + "\n";
 }
 
-// Words wrapped to the width, each line after the first indented.
 // Words wrapped to the width: the first line starts with `first`, the
 // others with `indent`.
 std::string wrapped(const std::string& text, const std::string& indent, const std::string& first) {
@@ -80,26 +79,27 @@ std::string wrapped(const std::string& text, const std::string& indent, const st
 std::string wrapped(const std::string& text, const std::string& indent) { return wrapped(text, indent, indent); }
 
 std::string number_lines(const ShownNumber& n) {
-    std::string out = "  " + padded(n.name, 4) + quoted(n.text);
-    if (n.status == "no number") {
+    std::string out = "  " + padded(number_name(n.index), 4) + quoted(n.text);
+    if (n.status == NumberStatus::NoNumber) {
         out += n.stop_byte < 0 ? "  no number: input ended"
                                : "  no number: stopped at " + quoted(std::string(1, static_cast<char>(n.stop_byte)));
         return out + "\n";
     }
-    if (n.status == "end of input") return out + "  end of input\n";
+    if (n.status == NumberStatus::EndOfInput) return out + "  end of input\n";
     out += "\n";
     const std::string indent = "      ";
-    if (!n.word.empty()) {
-        out += indent + "the word " + (n.negative ? "-" : "+") + n.word + ": no arithmetic\n";
-    } else if (n.route == "zero") {
+    const bool word = n.word != NumberWord::None;
+    if (word) {
+        out += indent + "the word " + (n.negative ? "-" : "+") + number_word(n.word) + ": no arithmetic\n";
+    } else if (n.route == ConversionRoute::Zero) {
         out += indent + "no non-zero digit: a zero\n";
     } else {
         out += wrapped("digits " + n.digits + " (" + std::to_string(n.digit_count) + " significant), point " +
                            std::to_string(n.point_pos) + ", exponent " + std::to_string(n.exp10) + ", scale " +
-                           std::to_string(n.scale) + ", " + n.route,
+                           std::to_string(n.scale) + ", " + route_word(n.route),
                        indent);
     }
-    if (n.digit_count > 19 && n.route != "zero" && n.word.empty()) {
+    if (n.digit_count > 19 && n.route != ConversionRoute::Zero && !word) {
         out += indent + padded("dropped", 10) +
                padded(std::to_string(n.digit_count - 19) + " digits past the 19th", 33) +
                rounding_text(n.truncation, "digit") + "\n";
@@ -109,63 +109,72 @@ std::string number_lines(const ShownNumber& n) {
         out += value_line(indent, "10^" + std::to_string(magnitude), n.power, rounding_text(n.power_rounding));
     }
     if (n.has_extended) out += value_line(indent, "extended", n.extended, rounding_text(n.extended_rounding));
-    if (n.status == "overflow") return out + indent + "overflow: beyond the extended range, the run stops here\n";
+    if (n.status == NumberStatus::Overflow)
+        return out + indent + "overflow: beyond the extended range, the run stops here\n";
     out += value_line(indent, "binary64", n.binary64, rounding_text(n.binary64_rounding));
-    if (!n.moved.direction.empty()) {
+    if (n.moved.direction != RoundingDirection::Unknown) {
         out += indent + padded("written to stored, in binary64 units", 51) + rounding_text(n.moved) + "\n";
     }
     return out;
 }
 
 std::string comparison_outcome(const ShownStep& step) {
-    if (step.order == "unordered") return "unordered: a NaN";
-    const bool containment = step.name == "dr^2 : D";
-    if (containment) return step.order == "less" ? "less: not contained, on to the sum" : step.order + ": contained";
-    return step.order == "greater" ? "greater: crossing" : step.order + ": apart";
+    const std::string order = order_word(step.order);
+    if (step.order == StepOrder::Unordered) return "unordered: a NaN";
+    if (step.step == EvaluationStep::Containment) {
+        return step.order == StepOrder::Less ? "less: not contained, on to the sum" : order + ": contained";
+    }
+    return step.order == StepOrder::Greater ? "greater: crossing" : order + ": apart";
 }
 
 std::string step_line(const ShownStep& step) {
     std::string rounding = rounding_text(step.rounding);
     if (step.invalid) rounding = "INVALID OPERATION";
     if (step.overflow) rounding = "OVERFLOW";
-    if (step.format == "comparison") {
-        return "  " + padded(step.name, 10) + padded(comparison_outcome(step), 41) + (step.invalid ? rounding : "") +
-               "\n";
+    if (step_format(step.step) == StepFormat::Comparison) {
+        return "  " + padded(step_name(step.step), 10) + padded(comparison_outcome(step), 41) +
+               (step.invalid ? rounding : "") + "\n";
     }
-    return value_line("  ", step.name, step.value, rounding);
+    return value_line("  ", step_name(step.step), step.value, rounding);
 }
 
 std::string answer_text(const ExactAnswer& answer) {
-    return answer.known ? std::to_string(answer.answer) : "none: " + answer.reason;
+    if (answer.missing == NoExactAnswer::None) return std::to_string(answer.answer);
+    return std::string("none: ") + missing_reason(answer.missing);
 }
 
 std::string verdict_lines(const ShownVerdict& v) {
     std::string out = "Verdict\n";
-    std::string program = v.end == "answer" ? std::to_string(v.answer) : v.message;
+    const std::string program =
+        v.outcome.end == RunEnd::Answer ? std::to_string(static_cast<int>(v.outcome.relation)) : v.message;
     out += "  " + padded("program", 20) + program + "  (exit status " + std::to_string(v.exit_status) + ")\n";
     const std::string answer_indent(22, ' ');
     out += wrapped(answer_text(v.as_written), answer_indent, "  " + padded("exact, as written", 20));
     out += wrapped(answer_text(v.as_read), answer_indent, "  " + padded("exact, as read", 20));
     if (!v.inexact_readings.empty()) {
         std::string names;
-        for (const std::string& name : v.inexact_readings) names += (names.empty() ? "" : " ") + name;
+        for (const int index : v.inexact_readings)
+            names += (names.empty() ? "" : " ") + std::string(number_name(index));
         out += "  " + padded("moved by reading", 20) + names + "\n";
     }
     if (v.evaluation_decided) {
-        out += "  " + padded("deciding roundings", 20) + "at the " + v.decided_comparison + " comparison";
+        out +=
+            "  " + padded("deciding roundings", 20) + "at the " + comparison_word(v.decided_comparison) + " comparison";
         out += v.deciding.empty() || !v.deciding.front().share.empty() ? ":\n" : ", whose exact gap is 0:\n";
         for (const DecidingRounding& d : v.deciding) {
-            std::string line = "    " + padded(d.step, 8) + padded(d.direction + " " + d.short_ulps + " ulp", 22);
+            std::string line =
+                "    " + padded(step_name(d.step), 8) +
+                padded(std::string(direction_word(d.rounding.direction)) + " " + d.rounding.short_ulps + " ulp", 22);
             if (!d.share.empty()) line += "moved the gap " + d.share + " x its exact size";
             out += line + "\n";
         }
     }
-    return out + wrapped(v.summary, "  ");
+    return out + wrapped(summary(v), "  ");
 }
 
 }  // namespace
 
-std::string text_report(const Explanation& e) {
+std::string render_text(const Explanation& e) {
     std::string out =
         "Reading (hex: extended as exponent:significand, binary64 as its 64 bits;\n"
         "roundings signed, in units in the last place of the result)\n";
@@ -175,8 +184,9 @@ std::string text_report(const Explanation& e) {
             "\nEvaluation (dx = x1-x2, dy = y1-y2, s = dx^2+dy^2 in extended; D = s,\n"
             "dr = r1-r2 and sr = r1+r2 rounded to binary64, dr and sr via extended)\n";
         for (const ShownStep& step : e.steps) out += step_line(step);
-        if (e.verdict.end == "fault") {
-            out += "  fault: " + e.verdict.fault + " at the " + e.verdict.fault_step + "\n";
+        if (e.verdict.outcome.end == RunEnd::Faulted) {
+            out += std::string("  fault: ") + fault_word(e.verdict.outcome.fault) + " at the " +
+                   fault_step_word(e.verdict) + "\n";
         }
     }
     out += '\n';

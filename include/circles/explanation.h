@@ -1,0 +1,152 @@
+// Why the program answers what it does, as one typed record: each number's
+// reading, each step of the evaluation with its value and exact rounding,
+// and the verdict with the roundings that decided it. The text and the JSON
+// renderings print this one record, so they cannot disagree; every front
+// end (the circles-explain tool, the language bindings) calls these
+// functions, never the tool.
+//
+// Library circles::explain: exact arithmetic by Boost.Multiprecision
+// (header-only), nothing else beyond circles::circles. Unlike the core,
+// these functions allocate and may throw std::bad_alloc.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "circles/explain.h"
+
+namespace circles::explain {
+
+// One value: its exact hex, a decimal that identifies it (21 significant
+// digits for extended, 17 for binary64) and a short one for reading; an
+// infinity or a NaN shows as +INF, -NAN, ... in both decimals.
+struct ShownValue {
+    std::string hex;  // extended: "SEEE:SSSSSSSSSSSSSSSS", binary64: 16 digits
+    std::string decimal;
+    std::string short_decimal;
+};
+
+enum class RoundingDirection : std::uint8_t {
+    Unknown,  // no exact value to compare with (an infinity or a NaN operand)
+    Exact,
+    Up,
+    Down,
+    Truncated,   // toward zero where the conversion truncates
+    ToInfinity,  // beyond the format, without a fault
+    Overflow,    // beyond the format: the overflow fault
+};
+
+// How one rounding moved a value. `ulps` (10 digits) and `short_ulps` (3)
+// are signed, in units in the last place of the result's format at the
+// exact value; set for Exact, Up, Down and Truncated.
+struct ShownRounding {
+    RoundingDirection direction = RoundingDirection::Unknown;
+    std::string ulps;
+    std::string short_ulps;
+};
+
+struct ShownNumber {
+    int index = 0;     // 0 to 5: x1, y1, r1, x2, y2, r2
+    std::string text;  // the bytes as read, CRs dropped
+    NumberStatus status = NumberStatus::EndOfInput;
+    int stop_byte = -1;    // for NoNumber: the byte that is no number (-1: none)
+    bool scanned = false;  // the decimal fields below are set
+    bool negative = false;
+    NumberWord word = NumberWord::None;
+    std::string digits;  // the first 19 significant digits, in decimal
+    int digit_count = 0;
+    int point_pos = 0;
+    int exp10 = 0;
+    ConversionRoute route = ConversionRoute::Zero;
+    int kept = 0;
+    int scale = 0;
+    ShownRounding truncation;  // the digits past the 19th, in units of the 19th
+    bool has_power = false;
+    ShownValue power;  // 10^|scale|
+    ShownRounding power_rounding;
+    bool has_extended = false;
+    ShownValue extended;
+    ShownRounding extended_rounding;  // against the kept digits scaled exactly by `power`
+    bool has_value = false;
+    ShownValue binary64;
+    ShownRounding binary64_rounding;  // against `extended`
+    ShownRounding moved;              // binary64 against the written value
+};
+
+// A step's format is step_format(step).
+struct ShownStep {
+    EvaluationStep step = EvaluationStep::CentreDifferenceX;
+    ShownValue value;                        // extended and binary64 steps
+    ShownRounding rounding;                  // against the exact result of the step's operation
+    StepOrder order = StepOrder::Unordered;  // comparisons
+    bool invalid = false;
+    bool overflow = false;
+};
+
+// Why exact arithmetic has no answer.
+enum class NoExactAnswer : std::uint8_t {
+    None,            // it has one
+    WrittenAsWord,   // a number is written as INF or NAN
+    BeyondReach,     // a written value beyond the exact comparison's reach
+    ReadNotFinite,   // a number read is an infinity or a NaN
+    ReadingFaulted,  // the reading faulted
+    ShortInput,      // fewer than six numbers were read
+};
+
+// What exact arithmetic answers (as the program's codes: 2, -2, 1, 0).
+struct ExactAnswer {
+    NoExactAnswer missing = NoExactAnswer::None;
+    int answer = 0;  // when `missing` is None
+};
+
+enum class Comparison : std::uint8_t { Containment, Crossing };
+
+// A rounding that pushed a comparison to the program's side, and what it
+// moved the comparison's two sides apart by as a share of the exact gap
+// between them ("" when that gap is 0).
+struct DecidingRounding {
+    EvaluationStep step = EvaluationStep::CentreDifferenceX;
+    ShownRounding rounding;
+    std::string share;
+};
+
+struct ShownVerdict {
+    RunOutcome outcome;            // the run's own
+    bool reading_faulted = false;  // a fault, raised by the reading (else at outcome's fault_step)
+    FaultStep fault_step = FaultStep::None;
+    int exit_status = 0;
+    std::string message;  // the run's line, without its CR LF
+    ExactAnswer as_written;
+    ExactAnswer as_read;
+    std::vector<int> inexact_readings;  // numbers whose reading moved them
+    bool reading_decided = false;
+    bool evaluation_decided = false;
+    Comparison decided_comparison = Comparison::Containment;  // when evaluation_decided
+    std::vector<DecidingRounding> deciding;
+};
+
+struct Explanation {
+    std::vector<ShownNumber> numbers;
+    bool evaluated = false;
+    std::vector<ShownStep> steps;
+    ShownVerdict verdict;
+};
+
+// The explanation of a traced run; `texts` holds the bytes of each number
+// as the reader took them (trace_run's TextSink).
+Explanation explain_trace(const RunTrace& trace, const std::vector<std::string>& texts);
+
+// Reads `source` exactly as a run does (never past the sixth number) and
+// explains that run.
+Explanation explain_source(ByteSource source);
+
+// The same for an input held in memory.
+Explanation explain_input(const char* bytes, std::size_t size);
+
+// The two renderings: aligned text for a person, within 80 columns, and one
+// JSON document (two-space indents) for tools. Both end in a line end.
+std::string render_text(const Explanation& explanation);
+std::string render_json(const Explanation& explanation);
+
+}  // namespace circles::explain

@@ -1,0 +1,167 @@
+#include "words.h"
+
+namespace circles::explain {
+
+namespace {
+
+struct StepWords {
+    const char* name;
+    const char* operation;
+};
+
+constexpr StepWords kStepWords[kEvaluationSteps] = {
+    {"dx", "x1 - x2, to extended"},    {"dy", "y1 - y2, to extended"},
+    {"dx^2", "dx * dx, to extended"},  {"dy^2", "dy * dy, to extended"},
+    {"s", "dx^2 + dy^2, to extended"}, {"D", "s, to binary64"},
+    {"r1-r2", "r1 - r2, to extended"}, {"dr", "r1-r2, to binary64"},
+    {"dr^2", "dr * dr, to extended"},  {"dr^2 : D", "containment: dr^2 against D"},
+    {"r1+r2", "r1 + r2, to extended"}, {"sr", "r1+r2, to binary64"},
+    {"sr^2", "sr * sr, to extended"},  {"sr^2 : D", "crossing: sr^2 against D"},
+};
+
+const char* const kNumberNames[kCircleNumbers] = {"x1", "y1", "r1", "x2", "y2", "r2"};
+
+}  // namespace
+
+const char* number_name(int index) { return kNumberNames[index]; }
+
+const char* status_word(NumberStatus status) {
+    switch (status) {
+        case NumberStatus::Number: return "number";
+        case NumberStatus::NoNumber: return "no number";
+        case NumberStatus::EndOfInput: return "end of input";
+        case NumberStatus::Overflow: break;
+    }
+    return "overflow";
+}
+
+const char* number_word(NumberWord word) {
+    switch (word) {
+        case NumberWord::Infinity: return "INF";
+        case NumberWord::NaN: return "NAN";
+        case NumberWord::None: break;
+    }
+    return "";
+}
+
+const char* route_word(ConversionRoute route) {
+    switch (route) {
+        case ConversionRoute::Special: return "special";
+        case ConversionRoute::Zero: return "zero";
+        case ConversionRoute::Ordinary: return "ordinary";
+        case ConversionRoute::Far: return "far";
+        case ConversionRoute::ExponentBeyondReach: break;
+    }
+    return "exponent beyond reach";
+}
+
+const char* direction_word(RoundingDirection direction) {
+    switch (direction) {
+        case RoundingDirection::Exact: return "exact";
+        case RoundingDirection::Up: return "up";
+        case RoundingDirection::Down: return "down";
+        case RoundingDirection::Truncated: return "truncated";
+        case RoundingDirection::ToInfinity: return "to infinity";
+        case RoundingDirection::Overflow: return "overflow";
+        case RoundingDirection::Unknown: break;
+    }
+    return "";
+}
+
+const char* step_name(EvaluationStep step) { return kStepWords[static_cast<int>(step)].name; }
+
+const char* step_operation(EvaluationStep step) { return kStepWords[static_cast<int>(step)].operation; }
+
+const char* format_word(StepFormat format) {
+    switch (format) {
+        case StepFormat::Extended: return "extended";
+        case StepFormat::Binary64: return "binary64";
+        case StepFormat::Comparison: break;
+    }
+    return "comparison";
+}
+
+const char* order_word(StepOrder order) {
+    switch (order) {
+        case StepOrder::Less: return "less";
+        case StepOrder::Equal: return "equal";
+        case StepOrder::Greater: return "greater";
+        case StepOrder::Unordered: break;
+    }
+    return "unordered";
+}
+
+const char* end_word(RunEnd end) {
+    switch (end) {
+        case RunEnd::Answer: return "answer";
+        case RunEnd::ShortInput: return "short input";
+        case RunEnd::Faulted: break;
+    }
+    return "fault";
+}
+
+const char* fault_word(Fault fault) { return fault == Fault::InvalidOperation ? "invalid operation" : "overflow"; }
+
+const char* fault_step_word(const ShownVerdict& verdict) {
+    if (verdict.reading_faulted) return "reading";
+    switch (verdict.fault_step) {
+        case FaultStep::CentreDifference: return "centre difference";
+        case FaultStep::DistanceRounding: return "squared distance";
+        case FaultStep::RadiusDifference: return "radius difference";
+        case FaultStep::Containment: return "containment";
+        case FaultStep::RadiusSum: return "radius sum";
+        case FaultStep::None: break;
+    }
+    return "";
+}
+
+const char* comparison_word(Comparison comparison) {
+    return comparison == Comparison::Containment ? "containment" : "crossing";
+}
+
+const char* missing_reason(NoExactAnswer missing) {
+    switch (missing) {
+        case NoExactAnswer::WrittenAsWord: return "a number is written as INF or NAN";
+        case NoExactAnswer::BeyondReach: return "an exponent beyond the exact comparison's reach";
+        case NoExactAnswer::ReadNotFinite: return "a number read is an infinity or a NaN";
+        case NoExactAnswer::ReadingFaulted: return "the reading faulted";
+        case NoExactAnswer::ShortInput: return "fewer than six numbers were read";
+        case NoExactAnswer::None: break;
+    }
+    return "";
+}
+
+std::string summary(const ShownVerdict& v) {
+    const RunEnd end = v.outcome.end;
+    const bool written = v.as_written.missing == NoExactAnswer::None;
+    const bool read = v.as_read.missing == NoExactAnswer::None;
+    if (end == RunEnd::ShortInput) return "Fewer than six numbers: nothing to classify.";
+    if (!read && !written) {
+        if (end == RunEnd::Faulted) return "The run faulted; exact arithmetic has no answer for these numbers.";
+        return "Exact arithmetic has no answer for these numbers.";
+    }
+    std::string text;
+    if (end == RunEnd::Faulted) {
+        text = std::string("The run faulted (") + fault_word(v.outcome.fault) + " at the " + fault_step_word(v) + ")";
+        text += read ? "; exact arithmetic answers " + std::to_string(v.as_read.answer) + "." : ".";
+        return text;
+    }
+    if (v.reading_decided) {
+        text += "The reading decided: the numbers as written give " + std::to_string(v.as_written.answer) +
+                ", as read " + std::to_string(v.as_read.answer) + ". ";
+    }
+    if (v.evaluation_decided) {
+        text += std::string("The evaluation's roundings decided the ") + comparison_word(v.decided_comparison) +
+                ": exact arithmetic on the numbers as read gives " + std::to_string(v.as_read.answer) +
+                ", the program " + std::to_string(static_cast<int>(v.outcome.relation)) + ".";
+    }
+    if (!v.reading_decided && !v.evaluation_decided) {
+        if (written && read) return "All three agree: the answer is the exact one for the numbers as written.";
+        if (read) return "The answer is the exact one for the numbers as read.";
+        return "The answer is the exact one for the numbers as written.";
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace circles::explain

@@ -1,0 +1,25 @@
+// How a run ends, decided once from its reading and its classification:
+// run_circles and its trace (trace_run) both go through here.
+#pragma once
+
+#include "circles/classify.h"
+#include "circles/run.h"
+#include "reader/read_circles.h"
+
+namespace circles {
+
+// Six numbers read without a fault: only then is there anything to classify.
+constexpr bool reads_circles(const ReadResult& read) {
+    return read.fault == Fault::None && read.count == kCircleNumbers;
+}
+
+// `classification` counts only when reads_circles(read).
+constexpr RunOutcome run_outcome(const ReadResult& read, const Classification& classification) {
+    if (read.fault != Fault::None) return {RunEnd::Faulted, {}, read.count, read.fault};
+    // Slots no number filled hold nothing the user gave: never classified.
+    if (!reads_circles(read)) return {RunEnd::ShortInput, {}, read.count < 0 ? 0 : read.count, Fault::None};
+    if (classification.fault != Fault::None) return {RunEnd::Faulted, {}, kCircleNumbers, classification.fault};
+    return {RunEnd::Answer, classification.relation, kCircleNumbers, Fault::None};
+}
+
+}  // namespace circles
