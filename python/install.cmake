@@ -14,3 +14,24 @@ set(CIRCLES_PYTHON_INSTALL_DIR ${circles_python_site} CACHE STRING
 install(TARGETS circles_python LIBRARY DESTINATION ${CIRCLES_PYTHON_INSTALL_DIR}/circles COMPONENT python)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/circles/ DESTINATION ${CIRCLES_PYTHON_INSTALL_DIR}/circles
         COMPONENT python PATTERN "__pycache__" EXCLUDE)
+# Its licence, where Debian looks for a package's copyright.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/python3-circles
+        RENAME copyright COMPONENT python)
+
+# cpack (cmake/package.cmake) makes the component its own Debian package,
+# python3-circles, for the Python it was built for: the module's file name
+# carries that Python's version, and numpy is what it imports. The
+# variables go to the top-level scope, where cmake/package.cmake includes
+# CPack.
+math(EXPR circles_python_next_minor "${Python3_VERSION_MINOR} + 1")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-circles PARENT_SCOPE)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python PARENT_SCOPE)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${circles_python_next_minor}), python3-numpy"
+    PARENT_SCOPE)
+# The module's own libraries (the C++ runtime), found by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON PARENT_SCOPE)
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "exact classification of two circles, for Python (numpy, pandas, Dask)
+The Python package circles: the circles library's exact classification of
+two circles, its reading of numbers and its whole runs over numpy arrays,
+with the GIL released, and its explanation of a run." PARENT_SCOPE)
