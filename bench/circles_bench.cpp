@@ -40,7 +40,7 @@ void BM_classify_program(benchmark::State& state) {
 }
 BENCHMARK(BM_classify_program);
 
-#if CIRCLES_BENCH_X87
+#if CIRCLES_HAVE_X87
 void BM_classify_x87(benchmark::State& state) {
     const std::vector<CirclePair>& all = pairs();
     // The reference is only a reference if it answers like the program.
@@ -92,7 +92,7 @@ void BM_read_program(benchmark::State& state) {
 }
 BENCHMARK(BM_read_program);
 
-#if CIRCLES_BENCH_X87
+#if CIRCLES_HAVE_X87
 // Both readers store the same six values, bit for bit: a timing of the x87
 // reader means nothing unless it does the program's work.
 bool x87_reader_agrees(const x87::Reader& reader, std::string_view line) {
@@ -147,7 +147,7 @@ BENCHMARK(BM_classify_fresh_program<PairMix::Typical>)->Name("BM_classify_fresh_
 BENCHMARK(BM_classify_fresh_program<PairMix::Spread>)->Name("BM_classify_fresh_spread_program");
 BENCHMARK(BM_classify_fresh_program<PairMix::NearTangent>)->Name("BM_classify_fresh_near-tangent_program");
 
-#if CIRCLES_BENCH_X87
+#if CIRCLES_HAVE_X87
 template <PairMix Mix>
 void BM_classify_fresh_x87(benchmark::State& state) {
     const std::vector<CirclePair>& all = fresh(Mix);
@@ -193,7 +193,7 @@ void BM_read_fresh_program(benchmark::State& state) {
 BENCHMARK(BM_read_fresh_program<LineMix::Typical>)->Name("BM_read_fresh_typical_program");
 BENCHMARK(BM_read_fresh_program<LineMix::LongDigits>)->Name("BM_read_fresh_long-digits_program");
 
-#if CIRCLES_BENCH_X87
+#if CIRCLES_HAVE_X87
 template <LineMix Mix>
 void BM_read_fresh_x87(benchmark::State& state) {
     const FreshLines& set = fresh(Mix);

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
                 program_read(kTypicalLines[static_cast<std::size_t>(i) % kTypicalLines.size()], first, second).count;
             sink += first.x + second.r;
         }
-#if CIRCLES_BENCH_X87
+#if CIRCLES_HAVE_X87
     } else if (kernel == "classify-x87") {
         for (long i = 0; i < runs; ++i) {
             const CirclePair& pair = pairs[static_cast<std::size_t>(i) % kPairCount];

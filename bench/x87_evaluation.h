@@ -2,7 +2,7 @@
 // the host's x87 unit in long double, the fastest way there is to get the
 // same bits on a machine that has one.
 //
-// Only where long double is the x87 80-bit format (CIRCLES_BENCH_X87).
+// Only where long double is the x87 80-bit format (CIRCLES_HAVE_X87).
 // These functions take the fast path for the inputs the benchmarks use: no
 // flags are read and no fault is detected, and the narrowing of a decimal
 // conversion is the plain cast (the benchmark inputs never reach the top
@@ -10,15 +10,9 @@
 // timing, that both sides give the same results on their inputs.
 #pragma once
 
-#include <cfloat>
+#include "x87.h"
 
-#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
-#define CIRCLES_BENCH_X87 1
-#else
-#define CIRCLES_BENCH_X87 0
-#endif
-
-#if CIRCLES_BENCH_X87
+#if CIRCLES_HAVE_X87
 
 #include <cstdint>
 #include <cstring>
@@ -139,4 +133,4 @@ private:
 
 }  // namespace circles::x87
 
-#endif  // CIRCLES_BENCH_X87
+#endif  // CIRCLES_HAVE_X87

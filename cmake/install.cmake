@@ -84,32 +84,20 @@ endif()
 
 # ---- tools ---------------------------------------------------------------
 
-# The tools' folders may be added anywhere in the top CMakeLists.txt, also
-# after this file is included: their install rules (and the test of the
-# installed tree, which must know which tools to expect) wait for the end of
-# the top directory, when every target exists.
-function(circles_install_tools)
-  set(tools)
-  set(missing)
-  foreach(tool circles circles-batch circles-explain)
-    if(TARGET ${tool})
-      list(APPEND tools ${tool})
-    else()
-      list(APPEND missing ${tool})
-    endif()
-  endforeach()
-  install(TARGETS ${tools} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
-  if(BUILD_SHARED_LIBS AND NOT WIN32)
-    # A shared library lives in the prefix's lib folder, wherever that is.
-    set_target_properties(${tools} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-  endif()
-  if(BUILD_TESTING)
-    circles_add_install_test("${tools}" "${missing}")
-  endif()
-endfunction()
-cmake_language(DEFER CALL circles_install_tools)
+# The tools are always built, and their folders are added before this file
+# is included.
+set(CIRCLES_TOOLS circles circles-batch circles-explain)
+install(TARGETS ${CIRCLES_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+if(BUILD_SHARED_LIBS AND NOT WIN32)
+  # A shared library lives in the prefix's lib folder, wherever that is.
+  set_target_properties(${CIRCLES_TOOLS} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+endif()
 
 include(cmake/install_test.cmake)
+if(BUILD_TESTING)
+  circles_add_install_test("${CIRCLES_TOOLS}" "")
+endif()
 # The packages take the components that exist when CPack is included: after
 # the tools' rules.
-cmake_language(DEFER CALL include ${PROJECT_SOURCE_DIR}/cmake/package.cmake)
+include(cmake/package.cmake)
+

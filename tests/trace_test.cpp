@@ -14,8 +14,8 @@
 #include "case_table.h"
 #include "circles/circles.h"
 #include "classify/paths.h"
-#include "reader/memory_source.h"
 #include "reader/decimal.h"
+#include "reader/memory_source.h"
 
 namespace circles {
 namespace {

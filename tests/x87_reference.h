@@ -9,13 +9,7 @@
 // it across the calls that clear and read the exception flags.
 #pragma once
 
-#include <cfloat>
-
-#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
-#define CIRCLES_HAVE_X87 1
-#else
-#define CIRCLES_HAVE_X87 0
-#endif
+#include "x87.h"
 
 #if CIRCLES_HAVE_X87
 

@@ -46,21 +46,12 @@ struct ShownRounding {
     std::string short_ulps;
 };
 
+// The reader's own record of a number, with its values shown and the
+// exact roundings of its conversion.
 struct ShownNumber {
     int index = 0;     // 0 to 5: x1, y1, r1, x2, y2, r2
     std::string text;  // the bytes as read, CRs dropped
-    NumberStatus status = NumberStatus::EndOfInput;
-    int stop_byte = -1;    // for NoNumber: the byte that is no number (-1: none)
-    bool scanned = false;  // the decimal fields below are set
-    bool negative = false;
-    NumberWord word = NumberWord::None;
-    std::string digits;  // the first 19 significant digits, in decimal
-    int digit_count = 0;
-    int point_pos = 0;
-    int exp10 = 0;
-    ConversionRoute route = ConversionRoute::Zero;
-    int kept = 0;
-    int scale = 0;
+    NumberTrace reading;
     ShownRounding truncation;  // the digits past the 19th, in units of the 19th
     bool has_power = false;
     ShownValue power;  // 10^|scale|
@@ -73,6 +64,11 @@ struct ShownNumber {
     ShownRounding binary64_rounding;  // against `extended`
     ShownRounding moved;              // binary64 against the written value
 };
+
+// The decimal fields of `reading` are set (a Number, or an Overflow).
+constexpr bool is_scanned(const ShownNumber& number) {
+    return number.reading.status == NumberStatus::Number || number.reading.status == NumberStatus::Overflow;
+}
 
 // A step's format is step_format(step).
 struct ShownStep {

@@ -85,19 +85,8 @@ ShownNumber show_number(const NumberTrace& number, const std::string& text, int 
     ShownNumber shown;
     shown.index = index;
     shown.text = text;
-    shown.status = number.status;
-    shown.stop_byte = number.stop_byte;
-    if (number.status != NumberStatus::Number && number.status != NumberStatus::Overflow) return shown;
-    shown.scanned = true;
-    shown.negative = number.negative;
-    shown.word = number.word;
-    shown.digits = std::to_string(number.digits);
-    shown.digit_count = number.digit_count;
-    shown.point_pos = number.point_pos;
-    shown.exp10 = number.exp10;
-    shown.route = number.route;
-    shown.kept = number.kept;
-    shown.scale = number.scale;
+    shown.reading = number;
+    if (!is_scanned(shown)) return shown;
     const std::optional<Written> written = written_value(text);
     if (number.route == ConversionRoute::Ordinary || number.route == ConversionRoute::Far) {
         shown.truncation = truncation(number, written);

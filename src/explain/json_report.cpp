@@ -44,18 +44,20 @@ std::string printable(const std::string& bytes) {
 }
 
 json number_json(const ShownNumber& n) {
-    json number = {{"name", number_name(n.index)}, {"text", printable(n.text)}, {"status", status_word(n.status)}};
-    if (n.status == NumberStatus::NoNumber) number["stop_byte"] = n.stop_byte < 0 ? json(nullptr) : json(n.stop_byte);
-    if (!n.scanned) return number;
-    number["negative"] = n.negative;
-    number["word"] = n.word == NumberWord::None ? json(nullptr) : json(number_word(n.word));
-    number["digits"] = n.digits;
-    number["digit_count"] = n.digit_count;
-    number["point_position"] = n.point_pos;
-    number["written_exponent"] = n.exp10;
-    number["route"] = route_word(n.route);
-    number["kept_digits"] = n.kept;
-    number["scale"] = n.scale;
+    json number = {
+        {"name", number_name(n.index)}, {"text", printable(n.text)}, {"status", status_word(n.reading.status)}};
+    if (n.reading.status == NumberStatus::NoNumber)
+        number["stop_byte"] = n.reading.stop_byte < 0 ? json(nullptr) : json(n.reading.stop_byte);
+    if (!is_scanned(n)) return number;
+    number["negative"] = n.reading.negative;
+    number["word"] = n.reading.word == NumberWord::None ? json(nullptr) : json(number_word(n.reading.word));
+    number["digits"] = std::to_string(n.reading.digits);
+    number["digit_count"] = n.reading.digit_count;
+    number["point_position"] = n.reading.point_pos;
+    number["written_exponent"] = n.reading.exp10;
+    number["route"] = route_word(n.reading.route);
+    number["kept_digits"] = n.reading.kept;
+    number["scale"] = n.reading.scale;
     number["truncation"] = rounding_json(n.truncation);
     number["power"] = optional_value(n.has_power, n.power, n.power_rounding);
     number["extended"] = optional_value(n.has_extended, n.extended, n.extended_rounding);

@@ -80,36 +80,39 @@ std::string wrapped(const std::string& text, const std::string& indent) { return
 
 std::string number_lines(const ShownNumber& n) {
     std::string out = "  " + padded(number_name(n.index), 4) + quoted(n.text);
-    if (n.status == NumberStatus::NoNumber) {
-        out += n.stop_byte < 0 ? "  no number: input ended"
-                               : "  no number: stopped at " + quoted(std::string(1, static_cast<char>(n.stop_byte)));
+    if (n.reading.status == NumberStatus::NoNumber) {
+        out += n.reading.stop_byte < 0
+                   ? "  no number: input ended"
+                   : "  no number: stopped at " + quoted(std::string(1, static_cast<char>(n.reading.stop_byte)));
         return out + "\n";
     }
-    if (n.status == NumberStatus::EndOfInput) return out + "  end of input\n";
+    if (n.reading.status == NumberStatus::EndOfInput) return out + "  end of input\n";
     out += "\n";
     const std::string indent = "      ";
-    const bool word = n.word != NumberWord::None;
+    const bool word = n.reading.word != NumberWord::None;
     if (word) {
-        out += indent + "the word " + (n.negative ? "-" : "+") + number_word(n.word) + ": no arithmetic\n";
-    } else if (n.route == ConversionRoute::Zero) {
+        out +=
+            indent + "the word " + (n.reading.negative ? "-" : "+") + number_word(n.reading.word) + ": no arithmetic\n";
+    } else if (n.reading.route == ConversionRoute::Zero) {
         out += indent + "no non-zero digit: a zero\n";
     } else {
-        out += wrapped("digits " + n.digits + " (" + std::to_string(n.digit_count) + " significant), point " +
-                           std::to_string(n.point_pos) + ", exponent " + std::to_string(n.exp10) + ", scale " +
-                           std::to_string(n.scale) + ", " + route_word(n.route),
+        out += wrapped("digits " + std::to_string(n.reading.digits) + " (" + std::to_string(n.reading.digit_count) +
+                           " significant), point " + std::to_string(n.reading.point_pos) + ", exponent " +
+                           std::to_string(n.reading.exp10) + ", scale " + std::to_string(n.reading.scale) + ", " +
+                           route_word(n.reading.route),
                        indent);
     }
-    if (n.digit_count > 19 && n.route != ConversionRoute::Zero && !word) {
+    if (n.reading.digit_count > 19 && n.reading.route != ConversionRoute::Zero && !word) {
         out += indent + padded("dropped", 10) +
-               padded(std::to_string(n.digit_count - 19) + " digits past the 19th", 33) +
+               padded(std::to_string(n.reading.digit_count - 19) + " digits past the 19th", 33) +
                rounding_text(n.truncation, "digit") + "\n";
     }
     if (n.has_power) {
-        const int magnitude = n.scale < 0 ? -n.scale : n.scale;
+        const int magnitude = n.reading.scale < 0 ? -n.reading.scale : n.reading.scale;
         out += value_line(indent, "10^" + std::to_string(magnitude), n.power, rounding_text(n.power_rounding));
     }
     if (n.has_extended) out += value_line(indent, "extended", n.extended, rounding_text(n.extended_rounding));
-    if (n.status == NumberStatus::Overflow)
+    if (n.reading.status == NumberStatus::Overflow)
         return out + indent + "overflow: beyond the extended range, the run stops here\n";
     out += value_line(indent, "binary64", n.binary64, rounding_text(n.binary64_rounding));
     if (n.moved.direction != RoundingDirection::Unknown) {

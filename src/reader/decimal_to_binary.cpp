@@ -140,21 +140,34 @@ Extended scale_far(const DecimalText& text, int scale, Extended power, FpFlags& 
     return text.negative ? ext_negate(value) : value;
 }
 
+// The far path, shown its power of ten and its scaled digits.
+template <typename Observer>
+Conversion far(const DecimalText& text, int scale, Observer& observer) {
+    if (text.exp10 > kMaxExponent10) return {narrow_to_binary64(extended_largest_finite(text.negative)), Fault::None};
+    if (text.exp10 < -kMaxExponent10) return {signed_zero(text.negative), Fault::None};
+    FpFlags flags;
+    const Extended power = power_of_ten(scale < 0 ? -scale : scale, flags);
+    const Extended value = scale_far(text, scale, power, flags);
+    observer.scaled(power, value);
+    if (const Fault fault = fault_of(flags); fault != Fault::None) return {0, fault};
+    return {narrow_to_binary64(value), Fault::None};
+}
+
+// The conversion, which records nothing.
+struct Unobserved {
+    static void route(ConversionRoute) {}
+    static void kept(int, int) {}
+    static void scaled(Extended, Extended) {}
+};
+
 }  // namespace
 
 // Scales beyond 10^27, and written exponents beyond the format's reach:
 // rare, so kept apart from the ordinary path, which stays small enough to
 // inline.
 [[gnu::noinline]] Conversion convert_far(const DecimalText& text, int scale) {
-    if (text.exp10 > kMaxExponent10) {
-        return {narrow_to_binary64(extended_largest_finite(text.negative)), Fault::None};
-    }
-    if (text.exp10 < -kMaxExponent10) return {signed_zero(text.negative), Fault::None};
-    FpFlags flags;
-    const Extended power = power_of_ten(scale < 0 ? -scale : scale, flags);
-    const Extended value = scale_far(text, scale, power, flags);
-    if (const Fault fault = fault_of(flags); fault != Fault::None) return {0, fault};
-    return {narrow_to_binary64(value), Fault::None};
+    Unobserved none;
+    return far(text, scale, none);
 }
 
 namespace {
@@ -177,53 +190,67 @@ bool is_ordinary(const DecimalText& text, int scale) {
 
 Extended pack(Unpacked value) { return pack_extended(value.sign, value.exponent, value.significand); }
 
+// Unwatched, the far route stays out of line (convert_far); watched, it
+// shows its steps.
+Conversion far_route(const DecimalText& text, int scale, Unobserved&) { return convert_far(text, scale); }
+
+template <typename Observer>
+Conversion far_route(const DecimalText& text, int scale, Observer& observer) {
+    return far(text, scale, observer);
+}
+
+// The conversion's decisions, written once. `observer` is told the route
+// taken (route), the digits kept and the scale (kept), and on the Ordinary
+// and Far routes the power of ten and the scaled digits in extended
+// (scaled); the result is the conversion's.
+template <typename Observer>
+Conversion convert(const DecimalText& text, Observer& observer) {
+    if (text.special != NumberWord::None) {
+        observer.route(ConversionRoute::Special);
+        return special_value(text);
+    }
+    // No non-zero digit: a zero, whatever the exponent says.
+    if (text.digits == 0) {
+        observer.route(ConversionRoute::Zero);
+        return {signed_zero(text.negative), Fault::None};
+    }
+    const int scale = scale_of(text);
+    observer.kept(kept_digits(text), scale);
+    if (is_ordinary(text, scale)) {
+        observer.route(ConversionRoute::Ordinary);
+        const Unpacked value = scale_ordinary(text.digits, scale, text.negative);
+        observer.scaled(pack(kExactPowersOfTen.power[scale < 0 ? -scale : scale].power), pack(value));
+        return {narrow_ordinary(value), Fault::None};
+    }
+    observer.route(exponent_in_reach(text) ? ConversionRoute::Far : ConversionRoute::ExponentBeyondReach);
+    return far_route(text, scale, observer);
+}
+
+// Keeps what the conversion shows.
+struct StepRecorder {
+    ConversionSteps& steps;
+    void route(ConversionRoute route) const { steps.route = route; }
+    void kept(int kept, int scale) const {
+        steps.kept = kept;
+        steps.scale = scale;
+    }
+    void scaled(Extended power, Extended value) const {
+        steps.power = power;
+        steps.extended = value;
+    }
+};
+
 }  // namespace
 
 Conversion decimal_to_binary64(const DecimalText& text) {
-    if (text.special != NumberWord::None) return special_value(text);
-    // No non-zero digit: a zero, whatever the exponent says.
-    if (text.digits == 0) return {signed_zero(text.negative), Fault::None};
-    const int scale = scale_of(text);
-    if (is_ordinary(text, scale)) return {convert_ordinary(text.digits, scale, text.negative), Fault::None};
-    return convert_far(text, scale);
+    Unobserved none;
+    return convert(text, none);
 }
 
-// The same decisions and operations as decimal_to_binary64, keeping what
-// they produce on the way.
 ConversionSteps decimal_to_binary64_steps(const DecimalText& text) {
     ConversionSteps steps;
-    if (text.special != NumberWord::None) {
-        steps.route = ConversionRoute::Special;
-        steps.result = special_value(text);
-        return steps;
-    }
-    if (text.digits == 0) {
-        steps.route = ConversionRoute::Zero;
-        steps.result = {signed_zero(text.negative), Fault::None};
-        return steps;
-    }
-    steps.kept = kept_digits(text);
-    steps.scale = scale_of(text);
-    const int magnitude = steps.scale < 0 ? -steps.scale : steps.scale;
-    if (is_ordinary(text, steps.scale)) {
-        steps.route = ConversionRoute::Ordinary;
-        const Unpacked value = scale_ordinary(text.digits, steps.scale, text.negative);
-        steps.power = pack(kExactPowersOfTen.power[magnitude].power);
-        steps.extended = pack(value);
-        steps.result = {narrow_ordinary(value), Fault::None};
-        return steps;
-    }
-    if (!exponent_in_reach(text)) {
-        steps.route = ConversionRoute::ExponentBeyondReach;
-        steps.result = convert_far(text, steps.scale);
-        return steps;
-    }
-    steps.route = ConversionRoute::Far;
-    FpFlags flags;
-    steps.power = power_of_ten(magnitude, flags);
-    steps.extended = scale_far(text, steps.scale, steps.power, flags);
-    steps.result = {0, fault_of(flags)};
-    if (steps.result.fault == Fault::None) steps.result.value = narrow_to_binary64(steps.extended);
+    StepRecorder recorder{steps};
+    steps.result = convert(text, recorder);
     return steps;
 }
 

@@ -23,8 +23,8 @@ void expect(bool holds, const char* what) {
 
 void check_classify() {
     using circles::CircleRelation;
-    using circles::FaultStep;
     using circles::Fault;
+    using circles::FaultStep;
     const auto crossing = circles::classify_circles({0, 0, 2}, {2, 0, 1});
     expect(crossing.fault == Fault::None && crossing.relation == CircleRelation::Crossing,
            "classify_circles (0 0 2) (2 0 1) is Crossing");

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#if CIRCLES_REFERENCE_AVAILABLE
+#if CIRCLES_HAVE_X87
 
 #include <cfenv>
 #include <cmath>
@@ -289,7 +289,7 @@ bool relational_operators_signal() {
 
 }  // namespace circles::reference
 
-#else  // !CIRCLES_REFERENCE_AVAILABLE
+#else  // !CIRCLES_HAVE_X87
 
 namespace circles::reference {
 
@@ -301,7 +301,7 @@ bool relational_operators_signal() { return false; }
 
 }  // namespace circles::reference
 
-#endif  // CIRCLES_REFERENCE_AVAILABLE
+#endif  // CIRCLES_HAVE_X87
 
 // ---- the whole run ---------------------------------------------------------------
 

@@ -13,20 +13,15 @@
 // is false and the functions must not be called.
 #pragma once
 
-#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
-#define CIRCLES_REFERENCE_AVAILABLE 1
-#else
-#define CIRCLES_REFERENCE_AVAILABLE 0
-#endif
+#include "x87.h"
 
 namespace circles::reference {
 
-inline constexpr bool kReferenceAvailable = CIRCLES_REFERENCE_AVAILABLE != 0;
+inline constexpr bool kReferenceAvailable = CIRCLES_HAVE_X87 != 0;
 
 enum class Fault : std::uint8_t { None, Invalid, DivideByZero, Overflow };
 
