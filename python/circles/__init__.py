@@ -16,6 +16,7 @@ the arithmetic.
     classify_frame(df)                 a pandas frame's rows (needs pandas)
 """
 import collections
+import collections.abc
 import json
 import os
 
@@ -237,12 +238,9 @@ def read_numbers(texts):
     if array is not None and array.dtype.kind != "O":
         raise TypeError(f"read_numbers: texts has dtype {array.dtype}; expected strings")
     items = array.reshape(-1) if array is not None else texts
-    try:
-        encoded = [as_bytes(text, f"texts[{i}]", "read_numbers") for i, text in enumerate(items)]
-    except TypeError as error:
-        if "texts[" in str(error):
-            raise
-        raise TypeError(f"read_numbers: texts must be a sequence of texts, not {type(texts).__name__}") from None
+    if not isinstance(items, collections.abc.Iterable):
+        raise TypeError(f"read_numbers: texts must be a sequence of texts, not {type(texts).__name__}")
+    encoded = [as_bytes(text, f"texts[{i}]", "read_numbers") for i, text in enumerate(items)]
     result = _circles._read_sequence(encoded)
     shape = array.shape if array is not None else (len(encoded),)
     return Numbers(*(column.reshape(shape) for column in result))
