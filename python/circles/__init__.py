@@ -168,7 +168,9 @@ def exact_float64(value, name, caller):
     if array.dtype == np.float64:
         return array
     converted = array.astype(np.float64)
-    if array.dtype.itemsize > 4 or kind == "f" and array.dtype.itemsize > 8:
+    # Every value of a real dtype of at most 32 bits has an exact float64;
+    # wider ones (int64, uint64, long double) are checked by converting back.
+    if array.dtype.itemsize > 4:
         with np.errstate(invalid="ignore", over="ignore"):
             inexact = converted.astype(array.dtype) != array
         if kind == "f":
