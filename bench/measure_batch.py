@@ -113,8 +113,9 @@ def main():
             os.remove(path)
         long_line = os.path.join(scratch, "long_line.txt")
         with open(long_line, "wb") as out:
+            # 1 GiB in all: all but the last MiB blank, then the case.
             block = b" " * (1 << 20)
-            for _ in range(1023):
+            for _ in range((1 << 10) - 1):
                 out.write(block)
             out.write(b" " * ((1 << 20) - 12) + b"0 0 2 2 0 1\n")
         line_memory = spawn_runs(spawner, "rss", 1, long_line, [batch])[batch][0]

@@ -16,7 +16,8 @@ namespace {
 // Exact powers of ten are built only this far: beyond it the conversion's
 // power is infinite anyway.
 constexpr int kLargestExactPower = 40000;
-constexpr int kBinary64TopField = extended_field_of(binary64::kBias);  // of [2^1023, 2^1024)
+// The extended exponent field of binary64's top binade.
+constexpr int kBinary64TopField = extended_field_of(binary64::kBias);
 constexpr int kMaxKeptDigits = 19;
 
 Integer power_of_ten(int exponent) { return boost::multiprecision::pow(Integer(10), static_cast<unsigned>(exponent)); }

@@ -39,7 +39,7 @@ std::string quoted(const std::string& bytes) {
 }
 
 std::string rounding_text(const ShownRounding& rounding, const char* unit = "ulp") {
-    const std::string direction = direction_word(rounding.direction);
+    std::string direction = direction_word(rounding.direction);
     if (rounding.direction == RoundingDirection::Exact || rounding.short_ulps.empty()) return direction;
     return direction + " " + rounding.short_ulps + " " + unit;
 }
@@ -156,8 +156,10 @@ std::string verdict_lines(const ShownVerdict& v) {
     out += wrapped(answer_text(v.as_read), answer_indent, "  " + padded("exact, as read", 20));
     if (!v.inexact_readings.empty()) {
         std::string names;
-        for (const int index : v.inexact_readings)
-            names += (names.empty() ? "" : " ") + std::string(number_name(index));
+        for (const int index : v.inexact_readings) {
+            if (!names.empty()) names += ' ';
+            names += number_name(index);
+        }
         out += "  " + padded("moved by reading", 20) + names + "\n";
     }
     if (v.evaluation_decided) {

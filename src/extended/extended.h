@@ -10,6 +10,25 @@
 // exceptions in an FpFlags; infinities and NaNs are ordinary values.
 // Operands are expected in the encodings these operations produce:
 // unnormals and pseudo-denormals are not supported.
+//
+// The arithmetic comes in three layers, each built on the one below:
+//
+//   layer              where                   called by
+//   packed operations  op:: (operations.h);    the classifier's general
+//                      ext_* below, the same   evaluation, the conversion's
+//                      out of line             far path; ext_* the tests
+//                      (extended.cpp)          and benchmarks
+//   named steps        step::add, subtract,    the classifier's path for
+//                      square, round_to_*,     inputs in range
+//                      compare (steps.h)
+//   exact results      step::exact_sum,        the named steps, op's
+//                      exact_product,          round_pack (every packed
+//                      exact_quotient_with     result), and the conversion's
+//                      (steps.h)               ordinary path, which rounds
+//                                              them with round_to_extended
+//
+// The formats' fields, biases and limits are here and in binary64.h, for
+// the core, its trace and the explanation alike.
 #pragma once
 
 #include <cstdint>

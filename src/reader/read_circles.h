@@ -2,6 +2,7 @@
 #pragma once
 
 #include "circles/classify.h"
+#include "circles/run.h"
 #include "fpenv/fpenv.h"
 #include "reader/decimal.h"
 #include "reader/input_buffer.h"
@@ -43,5 +44,26 @@ struct ReadResult {
 };
 
 ReadResult read_circles(InputBuffer& input, Circle& first, Circle& second);
+
+// The reading loop, written once for the run (read_circles) and its trace
+// (trace_reading): up to six numbers, each after its white space, stopping
+// at the first that is not a number. `scan(index)` reads number `index` at
+// the current position and returns what scan_real would, keeping or
+// recording it as it likes.
+template <typename Scan>
+ReadResult read_numbers(InputBuffer& input, Scan&& scan) {
+    int count = 0;
+    for (int index = 0; index < kCircleNumbers; ++index) {
+        skip_white_space(input);
+        const ScanResult scanned = scan(index);
+        switch (scanned.status) {
+            case ScanStatus::Number: ++count; break;
+            case ScanStatus::NoNumber: return {count, Fault::None};
+            case ScanStatus::EndOfInput: return {count > 0 ? count : -1, Fault::None};
+            case ScanStatus::Faulted: return {count, scanned.fault};
+        }
+    }
+    return {count, Fault::None};
+}
 
 }  // namespace circles

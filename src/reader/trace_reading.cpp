@@ -38,7 +38,8 @@ long read_watched(void* context, unsigned char* into, std::size_t capacity) {
     return watch.source.read(watch.source.context, into, capacity);
 }
 
-void record_conversion(const DecimalText& text, NumberTrace& trace) {
+// Records the conversion of a number's text; returns what scan_real would.
+ScanResult record_conversion(const DecimalText& text, NumberTrace& trace) {
     trace.negative = text.negative;
     trace.word = text.special;
     trace.digits = text.digits;
@@ -54,23 +55,24 @@ void record_conversion(const DecimalText& text, NumberTrace& trace) {
     // Reading can raise only the overflow fault.
     if (steps.result.fault != Fault::None) {
         trace.status = NumberStatus::Overflow;
-    } else {
-        trace.status = NumberStatus::Number;
-        trace.value = steps.result.value;
+        return {ScanStatus::Faulted, 0, steps.result.fault};
     }
+    trace.status = NumberStatus::Number;
+    trace.value = steps.result.value;
+    return {ScanStatus::Number, steps.result.value, Fault::None};
 }
 
-// One number, as read_circles reads it: white space, then the number.
-void trace_number(InputBuffer& input, TextWatch& watch, int index) {
+// One number after its white space, as scan_real reads it, its bytes handed
+// on as they are taken.
+ScanResult trace_number(InputBuffer& input, TextWatch& watch, int index) {
     NumberTrace& trace = *watch.trace;
-    skip_white_space(input);
     watch.number = index;
     watch.start = input.next;
     const ScannedText scanned = scan_real_text(input);
     watch.hand_on(input.next);
     watch.number = -1;
     switch (scanned.status) {
-        case ScanStatus::Number: record_conversion(scanned.text, trace); break;
+        case ScanStatus::Number: return record_conversion(scanned.text, trace);
         case ScanStatus::NoNumber:
             trace.status = NumberStatus::NoNumber;
             if (input.next != input.end) trace.stop_byte = input.bytes[input.next];
@@ -78,21 +80,21 @@ void trace_number(InputBuffer& input, TextWatch& watch, int index) {
         case ScanStatus::EndOfInput:
         case ScanStatus::Faulted: trace.status = NumberStatus::EndOfInput; break;
     }
+    return {scanned.status, 0, Fault::None};
 }
 
 }  // namespace
 
-ReadingTrace trace_reading(ByteSource source, TextSink sink) {
+ReadingTrace trace_reading(ByteSource source, TextSink sink, ReadResult& read) {
     ReadingTrace reading;
     TextWatch watch{source, sink};
     InputBuffer input{ByteSource{read_watched, &watch}};
     watch.input = &input;
-    for (int i = 0; i < kCircleNumbers; ++i) {
-        watch.trace = &reading.numbers[i];
-        reading.attempts = i + 1;
-        trace_number(input, watch, i);
-        if (reading.numbers[i].status != NumberStatus::Number) break;
-    }
+    read = read_numbers(input, [&](int index) {
+        watch.trace = &reading.numbers[index];
+        reading.attempts = index + 1;
+        return trace_number(input, watch, index);
+    });
     return reading;
 }
 

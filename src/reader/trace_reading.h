@@ -2,10 +2,12 @@
 #pragma once
 
 #include "circles/explain.h"
+#include "reader/read_circles.h"
 
 namespace circles {
 
-// Reads as read_circles does, from its own buffer over `source`.
-ReadingTrace trace_reading(ByteSource source, TextSink sink);
+// Reads as read_circles does (the same loop), from its own buffer over
+// `source`; `read` is what read_circles would return.
+ReadingTrace trace_reading(ByteSource source, TextSink sink, ReadResult& read);
 
 }  // namespace circles

@@ -62,8 +62,9 @@ std::string extended_limits(Random& random) {
             return sign_part(random) + "0." + random_digits(random, static_cast<int>(uniform(random, 1, 22))) +
                    exponent_part(random, -uniform(random, 4925, 4965));
         case 3: {
-            std::string exponent =
-                "e" + sign_part(random) + std::string(static_cast<std::size_t>(uniform(random, 0, 5)), '0');
+            std::string exponent = "e";
+            exponent += sign_part(random);
+            exponent.append(static_cast<std::size_t>(uniform(random, 0, 5)), '0');
             exponent += one_in(random, 2) ? std::to_string(uniform(random, 4930, 4935))
                                           : random_digits(random, static_cast<int>(uniform(random, 1, 30)));
             return sign_part(random) + random_digits(random, static_cast<int>(uniform(random, 1, 5))) + exponent;

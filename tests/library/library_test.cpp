@@ -130,12 +130,10 @@ TEST(Library, ReadNumberStopsAtTheLengthLimit) {
 }
 
 // Stepping through a text by `consumed` reads the numbers the run reads and
-// stops where it stops.
+// stops where it stops. (\x32 is a 2: a hex escape would take a digit.)
 const std::string_view kSteppedTexts[] = {
-    "0 0 2\x1a"
-    "2 0 1",
-    "0 0 2 \x1a"
-    "2 0 1",
+    "0 0 2\x1a\x32 0 1",
+    "0 0 2 \x1a\x32 0 1",
     "1\r\n2\r3 4 5 6 7",
     "1 2 3 x 5 6",
     "1 2\x1a",
