@@ -10,19 +10,27 @@ namespace {
 
 constexpr unsigned char kLineFeed = '\n';
 
+// The loop's state across lines.
+struct LineLoop {
+    BatchInput* input;
+    LineHandler handler;
+    bool stopped = false;  // the handler stopped the loop before a read
+};
+
 // One line as the input of one run.
 struct Line {
-    BatchInput* input;
-    BatchOutput* output;
+    LineLoop* loop;
     bool ended = false;  // its LF (or the end of the input) has been taken
 };
 
-// Reads the next block; false when there is none. A failed write while
-// flushing ends the input too: nothing more could be answered.
-bool refill(BatchInput& input, BatchOutput& output) {
+// Reads the next block; false when there is none. A handler that stops the
+// loop before a read that may wait ends the input too.
+bool refill(LineLoop& loop) {
+    BatchInput& input = *loop.input;
     if (input.ended) return false;
-    if (input.may_wait && !flush_output(output)) {
+    if (input.may_wait && loop.handler.before_wait != nullptr && !loop.handler.before_wait(loop.handler.context)) {
         input.ended = true;
+        loop.stopped = true;
         return false;
     }
     const long got = input.source.read(input.source.context, input.bytes, input.capacity);
@@ -40,7 +48,7 @@ bool refill(BatchInput& input, BatchOutput& output) {
 // line, and over its LF if that comes first (the line has then ended);
 // returns how many line bytes were passed, the LF not counted.
 std::size_t pass_line_bytes(Line& line, std::size_t limit) {
-    BatchInput& input = *line.input;
+    BatchInput& input = *line.loop->input;
     const unsigned char* const start = input.bytes + input.next;
     const std::size_t available = input.end - input.next;
     const std::size_t count = available < limit ? available : limit;
@@ -58,9 +66,9 @@ std::size_t pass_line_bytes(Line& line, std::size_t limit) {
 // The ByteSource of a line: the bytes up to its LF, then the end.
 long read_line(void* context, unsigned char* into, std::size_t capacity) {
     Line& line = *static_cast<Line*>(context);
-    BatchInput& input = *line.input;
+    BatchInput& input = *line.loop->input;
     if (line.ended) return 0;
-    if (input.next == input.end && !refill(input, *line.output)) {
+    if (input.next == input.end && !refill(*line.loop)) {
         line.ended = true;
         return 0;
     }
@@ -73,30 +81,55 @@ long read_line(void* context, unsigned char* into, std::size_t capacity) {
 // The run stops reading after the sixth number or at 0x1A; the rest of its
 // line is passed over.
 void skip_rest_of_line(Line& line) {
-    BatchInput& input = *line.input;
+    BatchInput& input = *line.loop->input;
     while (!line.ended) {
-        if (input.next == input.end && !refill(input, *line.output)) return;
+        if (input.next == input.end && !refill(*line.loop)) return;
         pass_line_bytes(line, input.end - input.next);
     }
 }
 
-}  // namespace
+bool put_answer_line(void* context, const RunOutcome& outcome) {
+    BatchOutput& output = *static_cast<BatchOutput*>(context);
+    put_answer(output, outcome);
+    return output.state == WriteOutcome::Written;
+}
 
-bool answer_next_line(BatchInput& input, BatchOutput& output) {
-    if (output.state != WriteOutcome::Written) return false;
-    if (input.next == input.end && !refill(input, output)) return false;
-    Line line{&input, &output};
+bool flush_before_wait(void* context) { return flush_output(*static_cast<BatchOutput*>(context)); }
+
+LineHandler answering(BatchOutput& output) { return LineHandler{put_answer_line, flush_before_wait, &output}; }
+
+// Runs the loop's next line and hands its outcome to the handler; false at
+// the end of the input, after a failed read, or once the handler stopped
+// the loop.
+bool run_next_line(LineLoop& loop) {
+    BatchInput& input = *loop.input;
+    if (input.next == input.end && !refill(loop)) return false;
+    Line line{&loop};
     const RunOutcome outcome = run_circles(ByteSource{read_line, &line});
     // A line cut short by a failed read is not the line that was sent.
-    if (input.failed || output.state != WriteOutcome::Written) return false;
-    put_answer(output, outcome);
+    if (input.failed || loop.stopped) return false;
+    if (!loop.handler.take(loop.handler.context, outcome)) return false;
     skip_rest_of_line(line);
     return true;
 }
 
-void answer_lines(BatchInput& input, BatchOutput& output) {
-    while (answer_next_line(input, output)) {
+}  // namespace
+
+void run_lines(BatchInput& input, LineHandler handler) {
+    LineLoop loop{&input, handler};
+    while (run_next_line(loop)) {
     }
+}
+
+bool answer_next_line(BatchInput& input, BatchOutput& output) {
+    if (output.state != WriteOutcome::Written) return false;
+    LineLoop loop{&input, answering(output)};
+    return run_next_line(loop);
+}
+
+void answer_lines(BatchInput& input, BatchOutput& output) {
+    if (output.state != WriteOutcome::Written) return;
+    run_lines(input, answering(output));
 }
 
 }  // namespace circles

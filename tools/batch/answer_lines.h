@@ -6,6 +6,7 @@
 
 #include "batch_output.h"
 #include "circles/byte_source.h"
+#include "circles/run.h"
 
 namespace circles {
 
@@ -26,15 +27,31 @@ struct BatchInput {
     bool failed = false;   // a read failed: the line it cut short got no answer
 };
 
+// The size of the block a batch reads its input in.
+inline constexpr std::size_t kBatchInputBlock = std::size_t{64} * 1024;
+
+// Receives the outcome of each line's run, in order.
+struct LineHandler {
+    // Takes one line's outcome; false stops the loop.
+    bool (*take)(void* context, const RunOutcome& outcome) = nullptr;
+    // Called before a read that may wait (BatchInput::may_wait); false stops
+    // the loop, and the line being read gets no outcome.
+    bool (*before_wait)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
+// Runs the lines of `input` in order until its end, a failed read, or the
+// handler stops it. A line is streamed to its run through the block buffer,
+// so memory does not grow with its length.
+void run_lines(BatchInput& input, LineHandler handler);
+
 // Answers the next line of `input`, reading as much of it as it needs
-// (input.next is then at the start of the line after it); false, with
-// nothing answered, at the end of the input, after a failed read, or once a
-// write has failed.
+// (input.next is then at the start of the line after it); false at the end
+// of the input, after a failed read, or once a write has failed.
 bool answer_next_line(BatchInput& input, BatchOutput& output);
 
-// Answers the lines of `input` in order until its end, a failed read, or a
-// failed write (output.state). A line is streamed to its run through the
-// block buffer, so memory does not grow with its length.
+// run_lines with each outcome written as its answer line, until a write
+// fails (output.state).
 void answer_lines(BatchInput& input, BatchOutput& output);
 
 }  // namespace circles

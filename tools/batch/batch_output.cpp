@@ -8,7 +8,8 @@ namespace {
 
 std::size_t put_word(char* into, std::string_view word) { return word.copy(into, word.size()); }
 
-// The line's text without its end, at `into`; returns its length.
+}  // namespace
+
 std::size_t answer_text(const RunOutcome& outcome, char* into) {
     switch (outcome.end) {
         case RunEnd::Answer:
@@ -29,8 +30,6 @@ std::size_t answer_text(const RunOutcome& outcome, char* into) {
     }
     return put_word(into, outcome.fault == Fault::InvalidOperation ? "invalid" : "overflow");
 }
-
-}  // namespace
 
 bool flush_output(BatchOutput& output) {
     if (output.state != WriteOutcome::Written) return false;

@@ -28,12 +28,17 @@ struct BatchOutput {
     WriteOutcome state = WriteOutcome::Written;  // the first failure, once there is one
 };
 
+// The answer line's text without its end, at `into` (room for
+// kLongestAnswerLine bytes): 2, -2, 1 or 0 for an answer, "invalid" or
+// "overflow" for a fault, "short N" for fewer than six numbers. Returns its
+// length. The one home of the batch's words.
+std::size_t answer_text(const RunOutcome& outcome, char* into);
+
 // Writes what the block holds; false once any write has failed.
 bool flush_output(BatchOutput& output);
 
-// Adds the line for one run: 2, -2, 1 or 0 for an answer, "invalid" or
-// "overflow" for a fault, "short N" for fewer than six numbers. Flushes
-// first when the block has no room for it.
+// Adds the line for one run (answer_text and the line end). Flushes first
+// when the block has no room for it.
 void put_answer(BatchOutput& output, const RunOutcome& outcome);
 
 }  // namespace circles

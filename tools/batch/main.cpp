@@ -26,7 +26,6 @@ constexpr int kOutputFailed = 1;
 constexpr int kUsageOrInputError = 2;
 
 // Blocks of this size keep the reads and writes few and the memory small.
-constexpr std::size_t kInputBlock = std::size_t{64} * 1024;
 constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
 // Each thread of --jobs N answers blocks of this size: large enough that
 // handing one over costs nothing next to answering its lines.
@@ -103,7 +102,7 @@ bool answer_file(const std::string& name, BatchOutput& output, std::span<unsigne
 }
 
 int answer_files(const std::vector<std::string>& names, bool crlf, int jobs) {
-    unsigned char input_block[kInputBlock];
+    unsigned char input_block[kBatchInputBlock];
     char output_block[kOutputBlock];
     StandardOutput standard_output;
     BatchOutput output{OutputSink{write_standard_output, &standard_output}, output_block, kOutputBlock};

@@ -1,0 +1,318 @@
+"""circles: how two circles lie, exactly as the circles program decides it.
+
+The functions call the C++ library circles::circles: the same fixed
+evaluation, the same reading of decimal text and the same whole run as the
+programs circles and circles-batch, bit for bit. This package converts
+arguments and results (numpy arrays, Python exceptions) and adds nothing to
+the arithmetic.
+
+    classify(x1, y1, r1, x2, y2, r2)   the relation code of circle pairs
+    run(data)                          one whole run of the program
+    read_number(text), read_numbers(texts)
+                                       the program's reading of numbers
+    run_lines(source), batch_words(lines)
+                                       circles-batch's runs, one per line
+    explain(data)                      why the run answers what it does
+    classify_frame(df)                 a pandas frame's rows (needs pandas)
+"""
+import collections
+import collections.abc
+import json
+import os
+
+import numpy as np
+
+from . import _circles
+from ._circles import Fault, FaultStep, NumberStatus, Relation, RunEnd
+
+__all__ = [
+    "Fault", "FaultError", "FaultStep", "Lines", "NumberRead", "Numbers", "NumberStatus", "Relation",
+    "RunEnd", "RunResult", "Explanation", "batch_words", "classify", "classify_frame", "explain", "read_number",
+    "read_numbers", "run", "run_lines",
+]
+
+ARGUMENTS = ("x1", "y1", "r1", "x2", "y2", "r2")
+FAULT_HANDLING = ("raise", "status")
+
+
+class FaultError(ArithmeticError):
+    """A pair of circles whose evaluation faulted, so it has no relation.
+
+    Attributes: index (the first faulting pair: an int for a 1-D input, a
+    tuple for more dimensions, the row label for classify_frame), fault (a
+    Fault) and step (the FaultStep that raised it).
+    """
+
+    def __init__(self, index, fault, step):
+        super().__init__(f"the circles at index {index!r} fault: {fault.name} at {step.name}")
+        self.index = index
+        self.fault = fault
+        self.step = step
+
+
+NumberRead = collections.namedtuple("NumberRead", "status value consumed")
+NumberRead.__doc__ = """One number read: status (a NumberStatus), value (a float, 0.0 unless the
+status is NUMBER) and consumed (the bytes taken, white space and CRs included)."""
+
+Numbers = collections.namedtuple("Numbers", "values status consumed")
+Numbers.__doc__ = """Numbers read from many texts, as arrays of one length: values (float64, 0.0
+where there is no number), status (uint8, NumberStatus values) and consumed
+(int64, the bytes taken)."""
+
+RunResult = collections.namedtuple("RunResult", "end relation numbers_read fault output to_error exit_status")
+RunResult.__doc__ = """One whole run: end (a RunEnd); relation (the answer's code, None unless
+the run answered); numbers_read (the numbers read when the input was short,
+None otherwise); fault (a Fault); output (the bytes written, CR LF at the
+end); to_error (True when they go to standard error); exit_status (0, 2, 3
+or 4)."""
+
+Lines = collections.namedtuple("Lines", "status relation numbers_read")
+Lines.__doc__ = """The runs of many lines, as int8 arrays of one length: status (each run's
+exit status: 0 answered, 2 short, 3 invalid operation, 4 overflow), relation
+(the answer's code where the status is 0, else 0) and numbers_read (the
+numbers the run read: N of "short N" where the status is 2)."""
+
+Explanation = collections.namedtuple("Explanation", "document text")
+Explanation.__doc__ = """Why a run answers what it does: document (the JSON document of
+circles-explain --json, parsed into dicts and lists) and text (its text
+report, as circles-explain prints it)."""
+
+
+# ---- classify --------------------------------------------------------------
+
+
+def classify(x1, y1, r1, x2, y2, r2, *, faults="raise"):
+    """How the circle (x1, y1, r1) and the circle (x2, y2, r2) lie.
+
+    Returns the program's answer as an int: 2 (the first encloses the
+    second, touching allowed), -2 (the second encloses the first, or they
+    are equal), 1 (the boundaries cross) or 0 (apart, touching from outside
+    allowed); see Relation.
+
+    The arguments are real numbers or numpy arrays (or sequences) of them,
+    broadcast together; then the result is an int8 array of the codes, of
+    the broadcast shape. float64 is used as it is; other real dtypes are
+    converted exactly, and a value that has no exact float64 (an int64
+    beyond 2**53 that is not a multiple of its spacing, a long double with
+    more bits) raises ValueError. Text is refused: read it with
+    read_numbers. The pairs are classified in C++ with the GIL released.
+
+    A pair whose evaluation faults (an invalid operation such as a NaN
+    compared, or an overflow) has no relation. faults="raise" (the default)
+    raises FaultError naming the first faulting index, the fault and the
+    step; faults="status" puts the program's exit status for the fault in
+    its place instead: 3 for an invalid operation, 4 for an overflow.
+
+    >>> classify(0.0, 0.0, 0.4, 0.6, 0.0, 1.0)   # 0.36 rounded up: they cross
+    1
+    """
+    # Six floats take the shortest way: the call's cost is mostly Python's.
+    if (type(x1) is float and type(y1) is float and type(r1) is float and type(x2) is float
+            and type(y2) is float and type(r2) is float and faults in FAULT_HANDLING):
+        code = _circles._classify_one(x1, y1, r1, x2, y2, r2)
+        return code if type(code) is int else fault_of_one(code, faults)
+    if faults not in FAULT_HANDLING:
+        raise ValueError(f"classify: faults must be one of {FAULT_HANDLING}, not {faults!r}")
+    values = (x1, y1, r1, x2, y2, r2)
+    codes = classify_arrays(values, ARGUMENTS, faults, "classify")
+    if all(is_scalar(value) for value in values):
+        return int(codes[()])
+    return codes
+
+
+def fault_of_one(code, faults):
+    fault, step, status = code
+    if faults == "raise":
+        raise FaultError(0, fault, step)
+    return status
+
+
+def is_scalar(value):
+    return not isinstance(value, np.ndarray) and np.ndim(value) == 0
+
+
+def classify_arrays(values, names, faults, caller):
+    """The codes of the broadcast arrays, or FaultError with the first
+    faulting index in the broadcast shape."""
+    arrays = [exact_float64(value, name, caller) for value, name in zip(values, names)]
+    try:
+        broadcast = np.broadcast_arrays(*arrays)
+    except ValueError:
+        shapes = ", ".join(f"{name} {array.shape}" for name, array in zip(names, arrays))
+        raise ValueError(f"{caller}: the shapes cannot be broadcast together: {shapes}") from None
+    shape = broadcast[0].shape
+    codes, index, fault, step = _circles._classify_arrays([array.reshape(-1) for array in broadcast])
+    if index >= 0 and faults == "raise":
+        where = index if len(shape) == 1 else tuple(int(i) for i in np.unravel_index(index, shape))
+        raise FaultError(where, fault, step)
+    return codes.reshape(shape)
+
+
+def exact_float64(value, name, caller):
+    """value as a float64 array holding exactly the same numbers."""
+    if value is None:
+        raise TypeError(f"{caller}: {name} is None; expected a real number or an array of them")
+    if isinstance(value, (str, bytes, bytearray)):
+        raise TypeError(f"{caller}: {name} is text ({type(value).__name__}); read text with circles.read_numbers")
+    if isinstance(value, int) and not isinstance(value, bool):
+        return exact_int(value, name, caller)
+    try:
+        array = np.asarray(value)
+    except ValueError as error:
+        raise ValueError(f"{caller}: {name} is not an array of real numbers: {error}") from None
+    kind = array.dtype.kind
+    if kind in "US":
+        raise TypeError(f"{caller}: {name} holds text (dtype {array.dtype}); read text with circles.read_numbers")
+    if kind not in "fiu":
+        raise TypeError(f"{caller}: {name} has dtype {array.dtype}; expected real numbers (float or int)")
+    if array.dtype == np.float64:
+        return array
+    converted = array.astype(np.float64)
+    # Every value of a real dtype of at most 32 bits has an exact float64;
+    # wider ones (int64, uint64, long double) are checked by converting back.
+    if array.dtype.itemsize > 4:
+        with np.errstate(invalid="ignore", over="ignore"):
+            inexact = converted.astype(array.dtype) != array
+        if kind == "f":
+            inexact &= ~np.isnan(array)
+        if inexact.any():
+            first = array.reshape(-1)[np.flatnonzero(inexact)[0]]
+            raise ValueError(f"{caller}: {name} holds {first!r}, which has no exact float64 value")
+    return converted
+
+
+def exact_int(value, name, caller):
+    try:
+        converted = float(value)
+    except OverflowError:
+        converted = None
+    if converted is None or int(converted) != value:
+        raise ValueError(f"{caller}: {name} is {value}, which has no exact float64 value")
+    return np.float64(converted)
+
+
+# ---- reading and runs ------------------------------------------------------
+
+
+def as_bytes(text, name, caller):
+    """The bytes the program would read: str is encoded as UTF-8."""
+    if isinstance(text, str):
+        return text.encode("utf-8", "surrogateescape")
+    if isinstance(text, (bytes, bytearray, memoryview)):
+        return bytes(text)
+    raise TypeError(f"{caller}: {name} must be str or bytes, not {type(text).__name__}")
+
+
+def read_number(text):
+    """Reads one number from the start of text exactly as the program reads
+    its input: white space skipped, CR bytes dropped, a byte 0x1A ends the
+    text, at most 32767 bytes a number, the program's decimal conversion.
+
+    text is bytes or str (encoded as UTF-8; consumed counts bytes). Returns
+    NumberRead(status, value, consumed).
+
+    >>> read_number(" 0.1e1 rest")
+    NumberRead(status=<NumberStatus.NUMBER: 0>, value=1.0, consumed=6)
+    """
+    status, value, consumed = _circles._read_number(as_bytes(text, "text", "read_number"))
+    return NumberRead(status, value, consumed)
+
+
+def read_numbers(texts):
+    """read_number over many texts: a sequence of str or bytes, or a numpy
+    array of strings (dtype U, S or object; a fixed-width string ends
+    before its trailing NULs, as numpy reads it). Returns Numbers(values,
+    status, consumed), arrays of the texts' shape; read with the GIL
+    released.
+
+    >>> read_numbers(["1.5", "x"]).values
+    array([1.5, 0. ])
+    """
+    if isinstance(texts, (str, bytes, bytearray)):
+        raise TypeError("read_numbers: texts must be a sequence of texts, not one text (see read_number)")
+    array = texts if isinstance(texts, np.ndarray) else None
+    if array is not None and array.dtype.kind in "US":
+        flat = array.reshape(-1)
+        if array.dtype.kind == "U":
+            flat = np.char.encode(flat, "utf-8")
+        result = _circles._read_fixed_width(np.ascontiguousarray(flat))
+        return Numbers(*(column.reshape(array.shape) for column in result))
+    if array is not None and array.dtype.kind != "O":
+        raise TypeError(f"read_numbers: texts has dtype {array.dtype}; expected strings")
+    items = array.reshape(-1) if array is not None else texts
+    if not isinstance(items, collections.abc.Iterable):
+        raise TypeError(f"read_numbers: texts must be a sequence of texts, not {type(texts).__name__}")
+    encoded = [as_bytes(text, f"texts[{i}]", "read_numbers") for i, text in enumerate(items)]
+    result = _circles._read_sequence(encoded)
+    shape = array.shape if array is not None else (len(encoded),)
+    return Numbers(*(column.reshape(shape) for column in result))
+
+
+def run(data):
+    """One whole run of the program with data as its standard input (bytes,
+    or str encoded as UTF-8): the answer, the short input or the fault,
+    the bytes written and the exit status. Returns a RunResult.
+
+    >>> run("0 0 2 2 0 1\\n")
+    RunResult(end=<RunEnd.ANSWER: 0>, relation=1, numbers_read=None, fault=<Fault.NONE: 0>, output=b'1\\r\\n', to_error=False, exit_status=0)
+    """
+    end, relation, numbers_read, fault, output, to_error, status = _circles._run(as_bytes(data, "data", "run"))
+    return RunResult(end, relation if end == RunEnd.ANSWER else None,
+                     numbers_read if end == RunEnd.SHORT_INPUT else None, fault, output, to_error, status)
+
+
+def run_lines(source):
+    """circles-batch's runs, one per line, as arrays: each line (the bytes
+    before an LF) is the whole input of one run. source is bytes-like (the
+    lines in memory), a path (str or os.PathLike) or a binary file object
+    (with readinto). The input is read in 64 KiB blocks and a line streams
+    through them, so memory holds one block and the outcomes (3 bytes a
+    line); the GIL is released except while a Python file object reads.
+    Returns Lines(status, relation, numbers_read); batch_words turns it into
+    the words circles-batch writes.
+
+    >>> run_lines(b"0 0 2 2 0 1\\n1 2\\n").status
+    array([0, 2], dtype=int8)
+    """
+    if isinstance(source, (bytes, bytearray, memoryview)):
+        result = _circles._lines_of_bytes(source)
+    elif isinstance(source, (str, os.PathLike)):
+        result = _circles._lines_of_file(os.fsencode(source))
+    elif hasattr(source, "readinto"):
+        result = _circles._lines_of_reader(source)
+    else:
+        raise TypeError(f"run_lines: source must be bytes, a path or a binary file, not {type(source).__name__}")
+    return Lines(*result)
+
+
+def batch_words(lines):
+    """The words circles-batch writes for the outcomes of run_lines, as a
+    list of str: "2", "-2", "1", "0", "invalid", "overflow" or "short N".
+
+    >>> batch_words(run_lines(b"0 0 2 2 0 1\\n1 2\\n"))
+    ['1', 'short 2']
+    """
+    return [_circles._batch_word(int(status), int(relation), int(count))
+            for status, relation, count in zip(lines.status, lines.relation, lines.numbers_read)]
+
+
+def explain(data):
+    """Explains the whole run of the program on data (bytes, or str encoded
+    as UTF-8): every number's reading, every step of the evaluation with its
+    exact rounding, and the verdict, as the explanation library gives them
+    to circles-explain. Returns Explanation(document, text). The input's own
+    bytes are decoded with surrogateescape, so no byte is lost.
+
+    >>> explain("0 0 2 2 0 1").document["verdict"]["exit_status"]
+    0
+    """
+    document, text = _circles._explain(as_bytes(data, "data", "explain"))
+    return Explanation(json.loads(document.decode("utf-8", "surrogateescape")),
+                       text.decode("utf-8", "surrogateescape"))
+
+
+def classify_frame(frame, columns=ARGUMENTS, *, faults="raise"):
+    """classify over a pandas DataFrame's rows; see circles.frame."""
+    from .frame import classify_frame as classify_rows
+
+    return classify_rows(frame, columns, faults=faults)
