@@ -1,7 +1,9 @@
 #include "threaded_lines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -166,18 +168,30 @@ void ThreadedLines::answer_long_line(Worker& worker, std::size_t size) {
     carry_size_ = line.end - line.next;
 }
 
+// The blocks are left uninitialised (as make_unique_for_overwrite would,
+// which not every target's library has): only the pages a thread fills
+// count as resident.
 Worker make_worker(std::size_t block_size) {
-    return Worker{std::make_unique_for_overwrite<unsigned char[]>(block_size), block_size,
-                  std::make_unique_for_overwrite<char[]>(kThreadAnswers)};
+    return Worker{std::unique_ptr<unsigned char[]>(new unsigned char[block_size]), block_size,
+                  std::unique_ptr<char[]>(new char[kThreadAnswers])};
 }
+
+// WebAssembly without its threads extension cannot start a thread: there
+// one worker answers every block, with the same bytes.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr int kMostThreads = 1;
+#else
+constexpr int kMostThreads = std::numeric_limits<int>::max();
+#endif
 
 }  // namespace
 
 void answer_lines_on_threads(BatchInput& input, BatchOutput& output, int jobs, std::size_t block_size) {
     if (!flush_output(output)) return;
+    const int count = std::min(jobs, kMostThreads);
     std::vector<Worker> workers;
-    workers.reserve(static_cast<std::size_t>(jobs));
-    for (int i = 0; i < jobs; ++i) workers.push_back(make_worker(block_size));
+    workers.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) workers.push_back(make_worker(block_size));
     ThreadedLines lines(input, output);
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < workers.size(); ++i) {
