@@ -71,7 +71,9 @@ set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_multiarch.cmake)
 # package and that package's Multi-Arch field. The programs serve callers
 # of any architecture (foreign); the -dev packages of several architectures
 # install side by side (same), their library in its own lib/<triplet>.
-set(CPACK_CIRCLES_DEBIAN_PACKAGES runtime circles foreign development circles-dev same)
+# The Python package (its own component, where it is built) is made for one
+# architecture's Python and sits beside the others' (same).
+set(CPACK_CIRCLES_DEBIAN_PACKAGES runtime circles foreign development circles-dev same python python3-circles same)
 set(CPACK_CIRCLES_COPYRIGHT ${PROJECT_BINARY_DIR}/copyright)
 set(CPACK_CIRCLES_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/lintian)
 set(CPACK_CIRCLES_OBJCOPY ${CMAKE_OBJCOPY})

@@ -14,9 +14,8 @@ set(CIRCLES_PYTHON_INSTALL_DIR ${circles_python_site} CACHE STRING
 install(TARGETS circles_python LIBRARY DESTINATION ${CIRCLES_PYTHON_INSTALL_DIR}/circles COMPONENT python)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/circles/ DESTINATION ${CIRCLES_PYTHON_INSTALL_DIR}/circles
         COMPONENT python PATTERN "__pycache__" EXCLUDE)
-# Its licence, where Debian looks for a package's copyright.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/python3-circles
-        RENAME copyright COMPONENT python)
+# Its Debian package gets the copyright file and changelog that every
+# package of the project gets (cmake/debian_files.cmake).
 
 # cpack (cmake/package.cmake) makes the component its own Debian package,
 # python3-circles, for the Python it was built for: the module's file name
