@@ -11,7 +11,6 @@
 // The same bytes, taken nine at a time as digits and a scale, also go
 // through both ways of the ordinary conversion: where the fast one decides,
 // it must give the bits of the two roundings.
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <string>
 
 #include "circles/run.h"
+#include "extended/binary64.h"
 #include "reader/conversion_paths.h"
 #include "reader/fast_conversion.h"
 #include "reader/memory_source.h"
@@ -84,7 +84,7 @@ void check_fast_conversion(const std::uint8_t* data, std::size_t size) {
         const circles::FastConversion fast = circles::convert_ordinary_fast(digits, scale, negative);
         if (!fast.decided) continue;
         const double fixed = circles::convert_ordinary(digits, scale, negative);
-        if (std::bit_cast<std::uint64_t>(fast.value) == std::bit_cast<std::uint64_t>(fixed)) continue;
+        if (circles::binary64::bits_of(fast.value) == circles::binary64::bits_of(fixed)) continue;
         std::fprintf(stderr, "MISMATCH (fast conversion) of %s%llue%d: fast %a, two roundings %a\n",
                      negative ? "-" : "", static_cast<unsigned long long>(digits), scale, fast.value, fixed);
         std::abort();

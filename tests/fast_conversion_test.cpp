@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "extended/binary64.h"
 #include "extended/wide.h"
 #include "reader/conversion_paths.h"
 #include "reader/fast_conversion.h"
@@ -107,7 +108,7 @@ void check_digits(std::uint64_t digits, int scale, bool negative, Tally& tally) 
     bool agree = true;
     if (fast.decided) {
         ++tally.decided;
-        agree = std::bit_cast<std::uint64_t>(fast.value) == std::bit_cast<std::uint64_t>(fixed);
+        agree = binary64::bits_of(fast.value) == binary64::bits_of(fixed);
     } else {
         ++tally.declined;
     }
@@ -116,7 +117,7 @@ void check_digits(std::uint64_t digits, int scale, bool negative, Tally& tally) 
         int count = 0;
         for (std::uint64_t rest = digits; rest != 0; rest /= 10) ++count;
         const ref::Decimal text{negative, ref::Decimal::Word::None, digits, count, count, scale};
-        agree = agree && std::bit_cast<std::uint64_t>(ref::convert(text).value) == std::bit_cast<std::uint64_t>(fixed);
+        agree = agree && binary64::bits_of(ref::convert(text).value) == binary64::bits_of(fixed);
     }
     if (agree || ++tally.failed > 5) return;
     ADD_FAILURE() << (negative ? "-" : "") << digits << "e" << scale << ": fixed " << std::hexfloat << fixed
