@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "circles/byte_source.h"
 #include "circles/classify.h"
 #include "extended/extended.h"
 #include "fresh_inputs.h"
-#include "reader/memory_source.h"
 #include "reader/read_circles.h"
 #include "x87_evaluation.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "circles/byte_source.h"
 #include "circles/classify.h"
-#include "reader/memory_source.h"
 #include "reader/read_circles.h"
 #include "x87_evaluation.h"
 

@@ -58,9 +58,10 @@ if(NOT BUILD_SHARED_LIBS AND NOT WIN32 AND CMAKE_OBJCOPY)
       message(FATAL_ERROR \"could not reduce \${archive} to plain machine code\")
     endif()" COMPONENT development)
 endif()
-# explanation.h belongs to circles::explain, which is not installed.
+# explanation.h belongs to circles::explain and console/ to the tools'
+# platform layer, neither of which is installed.
 install(DIRECTORY include/circles DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        COMPONENT development FILES_MATCHING PATTERN "*.h" PATTERN "explanation.h" EXCLUDE)
+        COMPONENT development FILES_MATCHING PATTERN "*.h" PATTERN "explanation.h" EXCLUDE PATTERN "console" EXCLUDE)
 install(EXPORT circles-targets NAMESPACE circles:: FILE circles-targets.cmake
         DESTINATION ${CIRCLES_CMAKE_PACKAGE_DIR} COMPONENT development)
 

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "answer_lines.h"
+#include "circles/byte_source.h"
+#include "circles/lines.h"
 #include "circles/run.h"
-#include "reader/memory_source.h"
 
 namespace {
 
@@ -76,13 +76,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned char input_block[128];
     char output_block[kLongestAnswerLine + 16];
     std::string written;
-    BatchInput batch_input{memory_byte_source(memory), (data[2] & 0x02) != 0, input_block,
-                           static_cast<std::size_t>(data[1] % sizeof input_block) + 1};
-    BatchOutput output{OutputSink{append_to_string, &written}, output_block, kLongestAnswerLine + (data[2] >> 4)};
+    LineInput batch_input =
+        lines_from(memory_byte_source(memory), input_block, static_cast<std::size_t>(data[1] % sizeof input_block) + 1,
+                   (data[2] & 0x02) != 0);
+    LineOutput output{OutputSink{append_to_string, &written}, output_block, kLongestAnswerLine + (data[2] >> 4)};
     output.crlf = (data[2] & 0x01) != 0;
     answer_lines(batch_input, output);
     flush_output(output);
     if (batch_input.failed || output.state != WriteOutcome::Written) report(0, "a failure", "none");
+
+    // The same lines read in place from memory give the same bytes.
+    std::string in_place;
+    LineInput whole = lines_in_memory(input.data(), input.size());
+    LineOutput in_place_output{OutputSink{append_to_string, &in_place}, output_block, sizeof output_block};
+    in_place_output.crlf = output.crlf;
+    answer_lines(whole, in_place_output);
+    flush_output(in_place_output);
+    if (in_place != written) report(0, "in place: " + in_place, written);
 
     const std::string_view line_end = output.crlf ? "\r\n" : "\n";
     std::size_t at = 0;

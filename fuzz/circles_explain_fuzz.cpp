@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "circles/byte_source.h"
 #include "circles/explanation.h"
-#include "reader/memory_source.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <cstring>
 #include <string>
 
+#include "circles/byte_source.h"
 #include "circles/run.h"
 #include "extended/binary64.h"
 #include "reader/conversion_paths.h"
 #include "reader/fast_conversion.h"
-#include "reader/memory_source.h"
 #include "reference/agreement.h"
 #include "reference/reference.h"
 

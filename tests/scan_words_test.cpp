@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/memory_source.h"
+#include "circles/byte_source.h"
 #include "reader/read_circles.h"
 
 namespace circles {

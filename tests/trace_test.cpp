@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "case_table.h"
+#include "circles/byte_source.h"
 #include "circles/circles.h"
 #include "classify/paths.h"
 #include "reader/decimal.h"
-#include "reader/memory_source.h"
 
 namespace circles {
 namespace {

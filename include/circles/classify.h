@@ -25,8 +25,10 @@ enum class CircleRelation : int {
     Apart = 0,                 // no overlap; touching from outside is apart
 };
 
-// The group of operations that raised a fault, in the order the evaluation
-// meets them (explain.h's EvaluationStep names each operation on its own).
+// The group of operations that raised a fault, in the order a run meets
+// them (trace.h's EvaluationStep names each operation on its own). Reading
+// comes first in a run but last here, after the evaluation's own steps,
+// whose values are older.
 enum class FaultStep : std::uint8_t {
     None,
     CentreDifference,  // x1 - x2 or y1 - y2
@@ -34,6 +36,7 @@ enum class FaultStep : std::uint8_t {
     RadiusDifference,  // r1 - r2 and its rounding to binary64
     Containment,       // the squared radius difference against the distance
     RadiusSum,         // r1 + r2 and its rounding to binary64
+    Reading,           // a number's conversion, in a run (classify_circles reads nothing)
 };
 
 // `relation` is meaningful only when `fault` is None.

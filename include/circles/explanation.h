@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "circles/explain.h"
+#include "circles/trace.h"
 
 namespace circles::explain {
 

@@ -25,8 +25,11 @@ enum class RunEnd : std::uint8_t {
 struct RunOutcome {
     RunEnd end = RunEnd::Answer;
     CircleRelation relation = CircleRelation::Apart;  // when end is Answer
-    int numbers_read = 0;                             // when end is ShortInput
-    Fault fault = Fault::None;                        // when end is Faulted
+    // The numbers read before the run ended: 6 once it classified, fewer
+    // for a short input or a number whose reading faulted.
+    int numbers_read = 0;
+    Fault fault = Fault::None;               // when end is Faulted
+    FaultStep fault_step = FaultStep::None;  // when end is Faulted: Reading, or the classification's
 };
 
 // What the run writes: the answer line for standard output, or one line for
@@ -47,13 +50,19 @@ CIRCLES_API RunText run_text(const RunOutcome& outcome) noexcept;
 // an overflow.
 CIRCLES_API int exit_status(const RunOutcome& outcome) noexcept;
 
-// The whole run on an input held in memory.
+// A whole run with what it wrote and the numbers it read.
 struct RunResult {
     RunOutcome outcome;
     RunText text;
     int exit_status = 0;
+    // The first outcome.numbers_read values are the binary64 numbers read,
+    // x1 y1 r1 x2 y2 r2 in order; the others are 0.
+    double numbers[kCircleNumbers] = {};
 };
 
+CIRCLES_API RunResult run_source(ByteSource source) noexcept;
+
+// The whole run on an input held in memory.
 CIRCLES_API RunResult run_input(const char* bytes, std::size_t size) noexcept;
 
 inline RunResult run_input(std::string_view input) noexcept { return run_input(input.data(), input.size()); }

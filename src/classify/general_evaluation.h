@@ -4,7 +4,7 @@
 #pragma once
 
 #include "circles/classify.h"
-#include "circles/explain.h"
+#include "circles/trace.h"
 #include "extended/operations.h"
 #include "fpenv/fpenv.h"
 

@@ -6,7 +6,7 @@
 // sequence's answer, fault and fault step (the filter provably, the
 // shortcut by running the same operations on unpacked values), which the
 // tests check.
-#include "circles/explain.h"
+#include "circles/trace.h"
 
 #include "classify/general_evaluation.h"
 #include "extended/extended.h"

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "console/console.h"
+#include "circles/console/console.h"
 
 namespace circles {
 

@@ -4,7 +4,7 @@
 // are on every platform.
 #include <string>
 
-#include "console/console.h"
+#include "circles/console/console.h"
 #include "console/win32.h"
 
 namespace circles {

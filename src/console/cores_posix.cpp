@@ -4,7 +4,7 @@
 #include <sched.h>
 #endif
 
-#include "console/cores.h"
+#include "circles/console/cores.h"
 
 namespace circles {
 

@@ -1,6 +1,6 @@
 #include <bit>
 
-#include "console/cores.h"
+#include "circles/console/cores.h"
 #include "console/win32.h"
 
 namespace circles {

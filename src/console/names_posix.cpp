@@ -1,5 +1,5 @@
 // File names on POSIX: the arguments are already the bytes of the names.
-#include "console/names.h"
+#include "circles/console/names.h"
 
 namespace circles {
 

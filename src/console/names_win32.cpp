@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/names.h"
+#include "circles/console/names.h"
 #include "console/win32.h"
 
 namespace circles {

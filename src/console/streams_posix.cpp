@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/streams.h"
+#include "circles/console/streams.h"
 
 namespace circles {
 

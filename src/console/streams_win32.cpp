@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/streams.h"
+#include "circles/console/streams.h"
 #include "console/win32.h"
 
 namespace circles {

@@ -2,9 +2,9 @@
 // beside the exact result of the operation that gave it.
 #include "circles/explanation.h"
 
+#include "circles/byte_source.h"
 #include "extended/binary64.h"
 #include "extended/extended.h"
-#include "reader/memory_source.h"
 #include "shown.h"
 #include "verdict.h"
 #include "written.h"

@@ -1,5 +1,7 @@
 #include "words.h"
 
+#include "circles/words.h"
+
 namespace circles::explain {
 
 namespace {
@@ -25,15 +27,7 @@ const char* const kNumberNames[kCircleNumbers] = {"x1", "y1", "r1", "x2", "y2", 
 
 const char* number_name(int index) { return kNumberNames[index]; }
 
-const char* status_word(NumberStatus status) {
-    switch (status) {
-        case NumberStatus::Number: return "number";
-        case NumberStatus::NoNumber: return "no number";
-        case NumberStatus::EndOfInput: return "end of input";
-        case NumberStatus::Overflow: break;
-    }
-    return "overflow";
-}
+const char* status_word(NumberStatus status) { return term(status).prose.data(); }
 
 const char* number_word(NumberWord word) {
     switch (word) {
@@ -91,28 +85,13 @@ const char* order_word(StepOrder order) {
     return "unordered";
 }
 
-const char* end_word(RunEnd end) {
-    switch (end) {
-        case RunEnd::Answer: return "answer";
-        case RunEnd::ShortInput: return "short input";
-        case RunEnd::Faulted: break;
-    }
-    return "fault";
-}
+const char* end_word(RunEnd end) { return term(end).prose.data(); }
 
-const char* fault_word(Fault fault) { return fault == Fault::InvalidOperation ? "invalid operation" : "overflow"; }
+const char* fault_word(Fault fault) { return term(fault).prose.data(); }
 
 const char* fault_step_word(const ShownVerdict& verdict) {
-    if (verdict.reading_faulted) return "reading";
-    switch (verdict.fault_step) {
-        case FaultStep::CentreDifference: return "centre difference";
-        case FaultStep::DistanceRounding: return "squared distance";
-        case FaultStep::RadiusDifference: return "radius difference";
-        case FaultStep::Containment: return "containment";
-        case FaultStep::RadiusSum: return "radius sum";
-        case FaultStep::None: break;
-    }
-    return "";
+    if (verdict.reading_faulted) return term(FaultStep::Reading).prose.data();
+    return verdict.fault_step == FaultStep::None ? "" : term(verdict.fault_step).prose.data();
 }
 
 const char* comparison_word(Comparison comparison) {

@@ -1,7 +1,7 @@
 // The program entry: one run, one line out, one exit status. Command-line
 // arguments are ignored.
+#include "circles/console/console.h"
 #include "circles/run.h"
-#include "console/console.h"
 
 int main() {
     using namespace circles;

@@ -1,65 +1,61 @@
 #include "circles/run.h"
 
+#include "circles/byte_source.h"
 #include "circles/classify.h"
+#include "circles/words.h"
 #include "main/run_outcome.h"
-#include "reader/memory_source.h"
 #include "reader/read_circles.h"
 
 namespace circles {
 
 namespace {
 
-void append(RunText& text, const char* bytes) {
-    while (*bytes && text.size < sizeof text.bytes) text.bytes[text.size++] = *bytes++;
-}
-
-const char* answer_line(CircleRelation relation) {
-    switch (relation) {
-        case CircleRelation::FirstEnclosesSecond: return "2\r\n";
-        case CircleRelation::SecondEnclosesFirst: return "-2\r\n";
-        case CircleRelation::Crossing: return "1\r\n";
-        case CircleRelation::Apart: break;
+void append(RunText& text, std::string_view bytes) {
+    for (const char byte : bytes) {
+        if (text.size < sizeof text.bytes) text.bytes[text.size++] = byte;
     }
-    return "0\r\n";
 }
 
-const char* fault_line(Fault fault) {
-    switch (fault) {
-        case Fault::InvalidOperation: return "circles: invalid floating-point operation\r\n";
-        case Fault::Overflow:
-        case Fault::None: break;
-    }
-    return "circles: floating-point overflow\r\n";
+// The program's own message for a fault, which names the floating-point
+// exception as the platform's handler would.
+std::string_view fault_message(Fault fault) {
+    return fault == Fault::InvalidOperation ? "circles: invalid floating-point operation"
+                                            : "circles: floating-point overflow";
 }
 
-}  // namespace
-
-RunOutcome run_circles(ByteSource source) noexcept {
+// Reads and classifies, leaving the circles read in `first` and `second`.
+RunOutcome run_reading(ByteSource source, Circle& first, Circle& second) {
     InputBuffer input{source};
-    Circle first, second;
     const ReadResult read = read_circles(input, first, second);
     Classification classification;
     if (reads_circles(read)) classification = classify_circles(first, second);
     return run_outcome(read, classification);
 }
 
+}  // namespace
+
+RunOutcome run_circles(ByteSource source) noexcept {
+    Circle first, second;
+    return run_reading(source, first, second);
+}
+
 RunText run_text(const RunOutcome& outcome) noexcept {
     RunText text;
     switch (outcome.end) {
-        case RunEnd::Answer: append(text, answer_line(outcome.relation)); break;
+        case RunEnd::Answer: append(text, term(outcome.relation).word); break;
         case RunEnd::ShortInput: {
-            const char count[] = {static_cast<char>('0' + outcome.numbers_read), '\0'};
+            const char count[] = {static_cast<char>('0' + outcome.numbers_read)};
             append(text, "circles: expected 6 numbers, read ");
-            append(text, count);
-            append(text, "\r\n");
+            append(text, {count, 1});
             text.to_error = true;
             break;
         }
         case RunEnd::Faulted:
-            append(text, fault_line(outcome.fault));
+            append(text, fault_message(outcome.fault));
             text.to_error = true;
             break;
     }
+    append(text, "\r\n");
     return text;
 }
 
@@ -77,13 +73,21 @@ int exit_status(const RunOutcome& outcome) noexcept {
     return 4;
 }
 
-RunResult run_input(const char* bytes, std::size_t size) noexcept {
-    MemorySource memory{reinterpret_cast<const unsigned char*>(bytes), size, 0};
+RunResult run_source(ByteSource source) noexcept {
+    Circle circles[2];
     RunResult result;
-    result.outcome = run_circles(memory_byte_source(memory));
+    result.outcome = run_reading(source, circles[0], circles[1]);
+    const double read[kCircleNumbers] = {circles[0].x, circles[0].y, circles[0].r,
+                                         circles[1].x, circles[1].y, circles[1].r};
+    for (int i = 0; i < result.outcome.numbers_read; ++i) result.numbers[i] = read[i];
     result.text = run_text(result.outcome);
     result.exit_status = exit_status(result.outcome);
     return result;
+}
+
+RunResult run_input(const char* bytes, std::size_t size) noexcept {
+    MemorySource memory{reinterpret_cast<const unsigned char*>(bytes), size, 0};
+    return run_source(memory_byte_source(memory));
 }
 
 }  // namespace circles

@@ -15,11 +15,13 @@ constexpr bool reads_circles(const ReadResult& read) {
 
 // `classification` counts only when reads_circles(read).
 constexpr RunOutcome run_outcome(const ReadResult& read, const Classification& classification) {
-    if (read.fault != Fault::None) return {RunEnd::Faulted, {}, read.count, read.fault};
+    if (read.fault != Fault::None) return {RunEnd::Faulted, {}, read.count, read.fault, FaultStep::Reading};
     // Slots no number filled hold nothing the user gave: never classified.
-    if (!reads_circles(read)) return {RunEnd::ShortInput, {}, read.count < 0 ? 0 : read.count, Fault::None};
-    if (classification.fault != Fault::None) return {RunEnd::Faulted, {}, kCircleNumbers, classification.fault};
-    return {RunEnd::Answer, classification.relation, kCircleNumbers, Fault::None};
+    if (!reads_circles(read)) return {RunEnd::ShortInput, {}, read.count < 0 ? 0 : read.count};
+    if (classification.fault != Fault::None) {
+        return {RunEnd::Faulted, {}, kCircleNumbers, classification.fault, classification.fault_step};
+    }
+    return {RunEnd::Answer, classification.relation, kCircleNumbers};
 }
 
 }  // namespace circles

@@ -1,4 +1,4 @@
-#include "circles/explain.h"
+#include "circles/trace.h"
 #include "main/run_outcome.h"
 #include "reader/trace_reading.h"
 

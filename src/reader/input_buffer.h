@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "reader/memory_source.h"
+#include "circles/byte_source.h"
 
 namespace circles {
 

@@ -1,6 +1,6 @@
 #include "circles/read_number.h"
 
-#include "reader/memory_source.h"
+#include "circles/byte_source.h"
 #include "reader/read_circles.h"
 
 namespace circles {

@@ -1,7 +1,7 @@
 // The reading of a run, number by number, with the conversion's steps.
 #pragma once
 
-#include "circles/explain.h"
+#include "circles/trace.h"
 #include "reader/read_circles.h"
 
 namespace circles {

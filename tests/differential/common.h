@@ -37,11 +37,11 @@
 #include <vector>
 
 #include "case_table.h"
+#include "circles/byte_source.h"
 #include "circles/classify.h"
 #include "circles/run.h"
 #include "reader/decimal.h"
 #include "reader/input_buffer.h"
-#include "reader/memory_source.h"
 #include "reader/read_circles.h"
 #include "reference/agreement.h"
 #include "reference/reference.h"

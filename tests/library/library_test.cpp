@@ -3,12 +3,14 @@
 // an entry point needs anything the library does not install.
 #include <circles/circles.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,7 +161,11 @@ TEST(Library, SteppingByConsumedReadsWhatTheRunReads) {
             values[read] = got.value;
             at += got.consumed;
         }
-        const circles::RunOutcome run = circles::run_input(text).outcome;
+        const circles::RunResult result = circles::run_input(text);
+        const circles::RunOutcome run = result.outcome;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(bits_of(result.numbers[i]), bits_of(i < read ? values[i] : 0.0)) << "number " << i;
+        }
         if (read < 6) {
             EXPECT_EQ(run.end, circles::RunEnd::ShortInput);
             EXPECT_EQ(run.numbers_read, read);
@@ -182,6 +188,7 @@ struct RunCase {
     std::string_view text;
     bool to_error;
     int status;
+    FaultStep step = FaultStep::None;
 };
 
 const RunCase kRunCases[] = {
@@ -195,9 +202,10 @@ const RunCase kRunCases[] = {
     {"0 0 2 2 0\x1a"
      "1",
      "circles: expected 6 numbers, read 5\r\n", true, 2},
-    {"+INF 0 1 +INF 0 1", "circles: invalid floating-point operation\r\n", true, 3},
-    {"2e4932 0 0 0 0 0", "circles: floating-point overflow\r\n", true, 4},
-    {"1e200 0 1 -1e200 0 1", "circles: floating-point overflow\r\n", true, 4},
+    {"+INF 0 1 +INF 0 1", "circles: invalid floating-point operation\r\n", true, 3, FaultStep::CentreDifference},
+    {"2e4932 0 0 0 0 0", "circles: floating-point overflow\r\n", true, 4, FaultStep::Reading},
+    {"1 2 3e4933 2e4932 0 0", "circles: floating-point overflow\r\n", true, 4, FaultStep::Reading},
+    {"1e200 0 1 -1e200 0 1", "circles: floating-point overflow\r\n", true, 4, FaultStep::DistanceRounding},
 };
 
 TEST(Library, RunInput) {
@@ -209,6 +217,7 @@ TEST(Library, RunInput) {
         EXPECT_EQ(got.text.to_error, c.to_error);
         EXPECT_EQ(got.exit_status, c.status);
         EXPECT_EQ(got.exit_status, circles::exit_status(got.outcome));
+        EXPECT_EQ(got.outcome.fault_step, c.step);
     }
     EXPECT_GT(row, 0);
 }
@@ -245,6 +254,106 @@ TEST(Library, RunCirclesOnACallersSource) {
         EXPECT_EQ(source.calls_after_end, 0);
     }
     EXPECT_GT(row, 0);
+}
+
+// ---- the words ---------------------------------------------------------------------
+
+// Each vocabulary names every enumerator once, with a code that term() maps
+// back to the same entry, and distinct names and words.
+template <typename Enumeration>
+void expect_round_trip(circles::Vocabulary vocabulary) {
+    const circles::Terms terms = circles::terms(vocabulary);
+    EXPECT_GT(terms.count, 1u);
+    for (const circles::Term& t : terms) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(&circles::term(static_cast<Enumeration>(t.code)), &t);
+        EXPECT_FALSE(t.word.empty());
+        EXPECT_EQ(std::strlen(t.word.data()), t.word.size());  // a C string too
+        for (const circles::Term& other : terms) {
+            if (&other == &t) continue;
+            EXPECT_NE(other.code, t.code);
+            EXPECT_NE(other.name, t.name);
+            EXPECT_NE(other.word, t.word);
+        }
+    }
+}
+
+TEST(Library, EveryVocabularyRoundTrips) {
+    EXPECT_EQ(circles::vocabulary_name(circles::Vocabulary::Relation), "CircleRelation");
+    expect_round_trip<CircleRelation>(circles::Vocabulary::Relation);
+    expect_round_trip<Fault>(circles::Vocabulary::Fault);
+    expect_round_trip<FaultStep>(circles::Vocabulary::FaultStep);
+    expect_round_trip<circles::RunEnd>(circles::Vocabulary::RunEnd);
+    expect_round_trip<NumberStatus>(circles::Vocabulary::NumberStatus);
+    EXPECT_EQ(circles::terms(circles::Vocabulary::FaultStep).count, static_cast<std::size_t>(FaultStep::Reading) + 1);
+}
+
+// The batch's answer words are the table's.
+TEST(Library, AnswerWordsAreTheTablesWords) {
+    using circles::RunEnd;
+    using circles::RunOutcome;
+    const auto word = [](const RunOutcome& outcome) {
+        char text[circles::kLongestAnswerLine];
+        return std::string(text, circles::answer_text(outcome, text));
+    };
+    for (const circles::Term& t : circles::terms(circles::Vocabulary::Relation)) {
+        EXPECT_EQ(word({RunEnd::Answer, static_cast<CircleRelation>(t.code), 6}), t.word);
+    }
+    EXPECT_EQ(word({RunEnd::Faulted, {}, 6, Fault::InvalidOperation}), "invalid");
+    EXPECT_EQ(word({RunEnd::Faulted, {}, 2, Fault::Overflow, FaultStep::Reading}), "overflow");
+    EXPECT_EQ(word({RunEnd::ShortInput, {}, 5}), "short 5");
+}
+
+// ---- many runs, one per line --------------------------------------------------------
+
+constexpr std::string_view kLines =
+    "0 0 2 2 0 1\n1 2\r\n+INF 0 1 +INF 0 1 \x1a junk\n\n0 0 5 3 4 0 and more\n2e4932\n0 0 1 5 0 1";
+
+std::vector<circles::RunOutcome> outcomes_of(circles::LineInput input, int stop_after = -1) {
+    struct Taken {
+        std::vector<circles::RunOutcome> outcomes;
+        int stop_after;
+    } taken{{}, stop_after};
+    const auto take = [](void* context, const circles::RunOutcome& outcome) noexcept {
+        auto& t = *static_cast<Taken*>(context);
+        t.outcomes.push_back(outcome);
+        return static_cast<int>(t.outcomes.size()) != t.stop_after;
+    };
+    circles::run_lines(input, {take, nullptr, &taken});
+    return taken.outcomes;
+}
+
+void expect_same(const circles::RunOutcome& got, const circles::RunOutcome& want) {
+    EXPECT_EQ(got.end, want.end);
+    EXPECT_EQ(got.relation, want.relation);
+    EXPECT_EQ(got.numbers_read, want.numbers_read);
+    EXPECT_EQ(got.fault, want.fault);
+    EXPECT_EQ(got.fault_step, want.fault_step);
+}
+
+// Each line's outcome is the whole run's on that line alone, whether the
+// lines are read in place or through blocks of any size.
+TEST(Library, RunLinesGivesEachLinesRun) {
+    std::vector<circles::RunOutcome> want;
+    for (std::size_t start = 0; start <= kLines.size();) {
+        const std::size_t end = std::min(kLines.find('\n', start), kLines.size());
+        want.push_back(circles::run_input(kLines.substr(start, end - start)).outcome);
+        start = end + 1;
+    }
+    const std::vector<circles::RunOutcome> in_place =
+        outcomes_of(circles::lines_in_memory(kLines.data(), kLines.size()));
+    ASSERT_EQ(in_place.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) expect_same(in_place[i], want[i]);
+    for (const std::size_t block : {1u, 3u, 7u, 64u}) {
+        SCOPED_TRACE("blocks of " + std::to_string(block));
+        circles::MemorySource memory{reinterpret_cast<const unsigned char*>(kLines.data()), kLines.size(), 5};
+        std::vector<unsigned char> bytes(block);
+        const std::vector<circles::RunOutcome> got =
+            outcomes_of(circles::lines_from(circles::memory_byte_source(memory), bytes.data(), block));
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) expect_same(got[i], want[i]);
+    }
+    EXPECT_EQ(outcomes_of(circles::lines_in_memory(kLines.data(), kLines.size()), 2).size(), 2u);
 }
 
 }  // namespace

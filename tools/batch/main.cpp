@@ -7,13 +7,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "answer_lines.h"
-#include "console/console.h"
-#include "console/cores.h"
-#include "console/names.h"
-#include "console/streams.h"
-#include "console/tool_main.h"
-#include "console/tool_messages.h"
+#include "circles/console/console.h"
+#include "circles/console/cores.h"
+#include "circles/console/names.h"
+#include "circles/console/streams.h"
+#include "circles/console/tool_main.h"
+#include "circles/console/tool_messages.h"
+#include "circles/lines.h"
 #include "threaded_lines.h"
 
 namespace {
@@ -84,13 +84,13 @@ long read_file(void* context, unsigned char* into, std::size_t capacity) {
 
 // Answers one named input (- for standard input); false when it could not
 // be opened or read to its end.
-bool answer_file(const std::string& name, BatchOutput& output, std::span<unsigned char> block, int jobs) {
+bool answer_file(const std::string& name, LineOutput& output, std::span<unsigned char> block, int jobs) {
     InputFile file;
     if (!open_input(name == "-" ? nullptr : name.c_str(), file)) {
         report_input_failure("cannot open", name, file.error);
         return false;
     }
-    BatchInput input{ByteSource{read_file, &file}, file.may_wait, block.data(), block.size()};
+    LineInput input = lines_from(ByteSource{read_file, &file}, block.data(), block.size(), file.may_wait);
     if (jobs == 1) {
         answer_lines(input, output);
     } else {
@@ -102,10 +102,10 @@ bool answer_file(const std::string& name, BatchOutput& output, std::span<unsigne
 }
 
 int answer_files(const std::vector<std::string>& names, bool crlf, int jobs) {
-    unsigned char input_block[kBatchInputBlock];
+    unsigned char input_block[kLineInputBlock];
     char output_block[kOutputBlock];
     StandardOutput standard_output;
-    BatchOutput output{OutputSink{write_standard_output, &standard_output}, output_block, kOutputBlock};
+    LineOutput output{OutputSink{write_standard_output, &standard_output}, output_block, kOutputBlock};
     output.crlf = crlf;
     int status = kAllAnswered;
     for (const std::string& name : names) {

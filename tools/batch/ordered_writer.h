@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "batch_output.h"
+#include "circles/output_sink.h"
 
 namespace circles {
 
@@ -39,7 +39,7 @@ private:
     WriteOutcome state_ = WriteOutcome::Written;
 };
 
-// A BatchOutput's sink for one block: its writes go through the writer,
+// A LineOutput's sink for one block: its writes go through the writer,
 // each in its turn.
 struct TicketedSink {
     OrderedWriter* writer = nullptr;

@@ -38,8 +38,6 @@ struct Job {
     std::size_t size = 0;
 };
 
-long no_more_bytes(void* /*context*/, unsigned char* /*into*/, std::size_t /*capacity*/) { return 0; }
-
 // The length of the whole lines at the start of `bytes`: up to and with
 // the last LF, 0 when there is none.
 std::size_t whole_lines_length(const unsigned char* bytes, std::size_t size) {
@@ -60,16 +58,15 @@ bool holds_line_feed(const unsigned char* bytes, std::size_t size) {
 // the next reader moves it to the start of its own block before reading on.
 class ThreadedLines {
 public:
-    ThreadedLines(BatchInput& input, const BatchOutput& output)
+    ThreadedLines(LineInput& input, const LineOutput& output)
         : input_(input), crlf_(output.crlf), writer_(output.sink) {}
 
     // One thread's loop until the input ends or a write fails: the next
     // block of whole lines, its answers, written in its turn.
     void work(Worker& worker) {
         while (const std::optional<Job> job = next_job(worker)) {
-            answer_in_turn(worker, job->ticket, [&worker, size = job->size](BatchOutput& output) {
-                BatchInput lines{ByteSource{no_more_bytes, nullptr}, false, worker.block.get(), size};
-                lines.end = size;
+            answer_in_turn(worker, job->ticket, [&worker, size = job->size](LineOutput& output) {
+                LineInput lines = lines_in_memory(worker.block.get(), size);
                 answer_lines(lines, output);
             });
         }
@@ -88,14 +85,14 @@ private:
     template <class Answer>
     void answer_in_turn(Worker& worker, std::uint64_t ticket, Answer answer) {
         TicketedSink sink{&writer_, ticket};
-        BatchOutput output{OutputSink{write_in_turn, &sink}, worker.answers.get(), kThreadAnswers};
+        LineOutput output{OutputSink{write_in_turn, &sink}, worker.answers.get(), kThreadAnswers};
         output.crlf = crlf_;
         answer(output);
         flush_output(output);
         writer_.finish(ticket);
     }
 
-    BatchInput& input_;  // its source, may_wait, ended and failed: under input_mutex_
+    LineInput& input_;  // its source, may_wait, ended and failed: under input_mutex_
     const bool crlf_;
     OrderedWriter writer_;
     std::mutex input_mutex_;
@@ -159,9 +156,9 @@ std::size_t ThreadedLines::fill(Worker& worker, std::size_t size) {
 // through the same block, so memory stays one block whatever its length.
 // What follows the line in the block becomes the carry.
 void ThreadedLines::answer_long_line(Worker& worker, std::size_t size) {
-    BatchInput line{input_.source, input_.may_wait, worker.block.get(), worker.capacity};
+    LineInput line = lines_from(input_.source, worker.block.get(), worker.capacity, input_.may_wait);
     line.end = size;
-    answer_in_turn(worker, next_ticket_++, [&line](BatchOutput& output) { answer_next_line(line, output); });
+    answer_in_turn(worker, next_ticket_++, [&line](LineOutput& output) { answer_next_line(line, output); });
     input_.ended = line.ended;
     input_.failed = line.failed;
     carry_ = worker.block.get() + line.next;
@@ -186,7 +183,7 @@ constexpr int kMostThreads = std::numeric_limits<int>::max();
 
 }  // namespace
 
-void answer_lines_on_threads(BatchInput& input, BatchOutput& output, int jobs, std::size_t block_size) {
+void answer_lines_on_threads(LineInput& input, LineOutput& output, int jobs, std::size_t block_size) {
     if (!flush_output(output)) return;
     const int count = std::min(jobs, kMostThreads);
     std::vector<Worker> workers;

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "answer_lines.h"
+#include "circles/lines.h"
 
 namespace circles {
 
@@ -19,6 +19,6 @@ inline constexpr int kMostJobs = 256;
 // source, may_wait and failed of `input` are used. As in answer_lines,
 // when a read may wait every line already read has been handed to a
 // thread, which writes its answer as soon as the lines before it are out.
-void answer_lines_on_threads(BatchInput& input, BatchOutput& output, int jobs, std::size_t block_size);
+void answer_lines_on_threads(LineInput& input, LineOutput& output, int jobs, std::size_t block_size);
 
 }  // namespace circles

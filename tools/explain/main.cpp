@@ -5,12 +5,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "circles/console/console.h"
+#include "circles/console/names.h"
+#include "circles/console/streams.h"
+#include "circles/console/tool_main.h"
+#include "circles/console/tool_messages.h"
 #include "circles/explanation.h"
-#include "console/console.h"
-#include "console/names.h"
-#include "console/streams.h"
-#include "console/tool_main.h"
-#include "console/tool_messages.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "batch_output.h"
-
+#include <cstring>
 #include <string_view>
+
+#include "circles/lines.h"
+#include "circles/words.h"
 
 namespace circles {
 
@@ -10,28 +12,22 @@ std::size_t put_word(char* into, std::string_view word) { return word.copy(into,
 
 }  // namespace
 
-std::size_t answer_text(const RunOutcome& outcome, char* into) {
+std::size_t answer_text(const RunOutcome& outcome, char* into) noexcept {
     switch (outcome.end) {
-        case RunEnd::Answer:
-            switch (outcome.relation) {
-                case CircleRelation::FirstEnclosesSecond: return put_word(into, "2");
-                case CircleRelation::SecondEnclosesFirst: return put_word(into, "-2");
-                case CircleRelation::Crossing: return put_word(into, "1");
-                case CircleRelation::Apart: break;
-            }
-            return put_word(into, "0");
+        case RunEnd::Answer: return put_word(into, term(outcome.relation).word);
         case RunEnd::ShortInput: {
             // numbers_read is 0 to 5 here.
-            const std::size_t length = put_word(into, "short ");
-            into[length] = static_cast<char>('0' + outcome.numbers_read);
-            return length + 1;
+            const std::size_t length = put_word(into, term(RunEnd::ShortInput).word);
+            into[length] = ' ';
+            into[length + 1] = static_cast<char>('0' + outcome.numbers_read);
+            return length + 2;
         }
         case RunEnd::Faulted: break;
     }
-    return put_word(into, outcome.fault == Fault::InvalidOperation ? "invalid" : "overflow");
+    return put_word(into, term(outcome.fault).word);
 }
 
-bool flush_output(BatchOutput& output) {
+bool flush_output(LineOutput& output) noexcept {
     if (output.state != WriteOutcome::Written) return false;
     if (output.used != 0) {
         output.state = output.sink.write(output.sink.context, output.bytes, output.used);
@@ -40,7 +36,7 @@ bool flush_output(BatchOutput& output) {
     return output.state == WriteOutcome::Written;
 }
 
-void put_answer(BatchOutput& output, const RunOutcome& outcome) {
+void put_answer(LineOutput& output, const RunOutcome& outcome) noexcept {
     if (output.capacity - output.used < kLongestAnswerLine && !flush_output(output)) return;
     char* const line = output.bytes + output.used;
     std::size_t length = answer_text(outcome, line);

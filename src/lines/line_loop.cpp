@@ -1,7 +1,6 @@
-#include "answer_lines.h"
-
 #include <cstring>
 
+#include "circles/lines.h"
 #include "circles/run.h"
 
 namespace circles {
@@ -12,7 +11,7 @@ constexpr unsigned char kLineFeed = '\n';
 
 // The loop's state across lines.
 struct LineLoop {
-    BatchInput* input;
+    LineInput* input;
     LineHandler handler;
     bool stopped = false;  // the handler stopped the loop before a read
 };
@@ -26,14 +25,15 @@ struct Line {
 // Reads the next block; false when there is none. A handler that stops the
 // loop before a read that may wait ends the input too.
 bool refill(LineLoop& loop) {
-    BatchInput& input = *loop.input;
+    LineInput& input = *loop.input;
     if (input.ended) return false;
     if (input.may_wait && loop.handler.before_wait != nullptr && !loop.handler.before_wait(loop.handler.context)) {
         input.ended = true;
         loop.stopped = true;
         return false;
     }
-    const long got = input.source.read(input.source.context, input.bytes, input.capacity);
+    const long got = input.source.read(input.source.context, input.block, input.capacity);
+    input.bytes = input.block;
     input.next = 0;
     input.end = got > 0 ? static_cast<std::size_t>(got) : 0;
     if (got <= 0) {
@@ -48,7 +48,7 @@ bool refill(LineLoop& loop) {
 // line, and over its LF if that comes first (the line has then ended);
 // returns how many line bytes were passed, the LF not counted.
 std::size_t pass_line_bytes(Line& line, std::size_t limit) {
-    BatchInput& input = *line.loop->input;
+    LineInput& input = *line.loop->input;
     const unsigned char* const start = input.bytes + input.next;
     const std::size_t available = input.end - input.next;
     const std::size_t count = available < limit ? available : limit;
@@ -66,7 +66,7 @@ std::size_t pass_line_bytes(Line& line, std::size_t limit) {
 // The ByteSource of a line: the bytes up to its LF, then the end.
 long read_line(void* context, unsigned char* into, std::size_t capacity) {
     Line& line = *static_cast<Line*>(context);
-    BatchInput& input = *line.loop->input;
+    LineInput& input = *line.loop->input;
     if (line.ended) return 0;
     if (input.next == input.end && !refill(*line.loop)) {
         line.ended = true;
@@ -81,7 +81,7 @@ long read_line(void* context, unsigned char* into, std::size_t capacity) {
 // The run stops reading after the sixth number or at 0x1A; the rest of its
 // line is passed over.
 void skip_rest_of_line(Line& line) {
-    BatchInput& input = *line.loop->input;
+    LineInput& input = *line.loop->input;
     while (!line.ended) {
         if (input.next == input.end && !refill(*line.loop)) return;
         pass_line_bytes(line, input.end - input.next);
@@ -89,20 +89,20 @@ void skip_rest_of_line(Line& line) {
 }
 
 bool put_answer_line(void* context, const RunOutcome& outcome) {
-    BatchOutput& output = *static_cast<BatchOutput*>(context);
+    LineOutput& output = *static_cast<LineOutput*>(context);
     put_answer(output, outcome);
     return output.state == WriteOutcome::Written;
 }
 
-bool flush_before_wait(void* context) { return flush_output(*static_cast<BatchOutput*>(context)); }
+bool flush_before_wait(void* context) { return flush_output(*static_cast<LineOutput*>(context)); }
 
-LineHandler answering(BatchOutput& output) { return LineHandler{put_answer_line, flush_before_wait, &output}; }
+LineHandler answering(LineOutput& output) { return LineHandler{put_answer_line, flush_before_wait, &output}; }
 
 // Runs the loop's next line and hands its outcome to the handler; false at
 // the end of the input, after a failed read, or once the handler stopped
 // the loop.
 bool run_next_line(LineLoop& loop) {
-    BatchInput& input = *loop.input;
+    LineInput& input = *loop.input;
     if (input.next == input.end && !refill(loop)) return false;
     Line line{&loop};
     const RunOutcome outcome = run_circles(ByteSource{read_line, &line});
@@ -115,19 +115,19 @@ bool run_next_line(LineLoop& loop) {
 
 }  // namespace
 
-void run_lines(BatchInput& input, LineHandler handler) {
+void run_lines(LineInput& input, LineHandler handler) noexcept {
     LineLoop loop{&input, handler};
     while (run_next_line(loop)) {
     }
 }
 
-bool answer_next_line(BatchInput& input, BatchOutput& output) {
+bool answer_next_line(LineInput& input, LineOutput& output) noexcept {
     if (output.state != WriteOutcome::Written) return false;
     LineLoop loop{&input, answering(output)};
     return run_next_line(loop);
 }
 
-void answer_lines(BatchInput& input, BatchOutput& output) {
+void answer_lines(LineInput& input, LineOutput& output) noexcept {
     if (output.state != WriteOutcome::Written) return;
     run_lines(input, answering(output));
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "circles/output_sink.h"
+
 namespace circles {
 
 // An input the caller opened: standard input or a named file.
@@ -27,12 +29,6 @@ bool open_input(const char* path, InputFile& file);
 long read_input(InputFile& file, unsigned char* into, std::size_t capacity);
 
 void close_input(InputFile& file);
-
-enum class WriteOutcome : std::uint8_t {
-    Written,     // every byte was written
-    ReaderGone,  // the reader closed its end (a broken pipe)
-    Failed,      // any other failure: full disk, closed or invalid handle
-};
 
 // Writes all the bytes to standard output, or says why it could not; the
 // platform's code of a failure goes to `error`.

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <exception>
 
-#include "console/console.h"
+#include "circles/console/console.h"
 
 namespace circles {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/streams.h"
+#include "circles/console/console.h"
+#include "circles/console/streams.h"
 
 namespace circles {
 
