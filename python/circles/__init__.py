@@ -17,19 +17,52 @@ the arithmetic.
 """
 import collections
 import collections.abc
+import enum
 import json
 import os
+import re
 
 import numpy as np
 
 from . import _circles
-from ._circles import Fault, FaultStep, NumberStatus, Relation, RunEnd
 
 __all__ = [
     "Fault", "FaultError", "FaultStep", "Lines", "NumberRead", "Numbers", "NumberStatus", "Relation",
     "RunEnd", "RunResult", "Explanation", "batch_words", "classify", "classify_frame", "explain", "read_number",
     "read_numbers", "run", "run_lines",
 ]
+
+# ---- the library's enumerations --------------------------------------------
+
+
+class _Term(enum.IntEnum):
+    """An enumeration of the library: each member is its code (an int, so it
+    compares with codes and with numpy arrays of them), str() is its word
+    (the case tables' and circles-batch's) and .prose says it in words."""
+
+    def __str__(self):
+        return self.word
+
+
+def _enumeration(name, terms, doc):
+    """The IntEnum `name` of the library's terms, members named as the
+    library names them, in upper case with underscores."""
+    members = [(re.sub(r"(?<!^)(?=[A-Z])", "_", term_name).upper(), code) for code, term_name, _, _ in terms]
+    enumeration = _Term(name, members, module=__name__, qualname=name)
+    enumeration.__doc__ = doc
+    for member, (_, _, word, prose) in zip(enumeration, terms):
+        member.word = word
+        member.prose = prose
+    return enumeration
+
+
+_VOCABULARY = _circles._vocabulary()
+Relation = _enumeration("Relation", _VOCABULARY["CircleRelation"], "How two circles lie; the value is the program's answer.")
+Fault = _enumeration("Fault", _VOCABULARY["Fault"], "Why a run or a classification ended without an answer.")
+FaultStep = _enumeration("FaultStep", _VOCABULARY["FaultStep"],
+                         "The operation that raised a fault: a step of the evaluation, or a run's reading.")
+NumberStatus = _enumeration("NumberStatus", _VOCABULARY["NumberStatus"], "How reading one number went.")
+RunEnd = _enumeration("RunEnd", _VOCABULARY["RunEnd"], "How a whole run ended.")
 
 ARGUMENTS = ("x1", "y1", "r1", "x2", "y2", "r2")
 FAULT_HANDLING = ("raise", "status")
@@ -59,12 +92,15 @@ Numbers.__doc__ = """Numbers read from many texts, as arrays of one length: valu
 where there is no number), status (uint8, NumberStatus values) and consumed
 (int64, the bytes taken)."""
 
-RunResult = collections.namedtuple("RunResult", "end relation numbers_read fault output to_error exit_status")
+RunResult = collections.namedtuple("RunResult",
+                                   "end relation numbers_read fault output to_error exit_status step numbers")
 RunResult.__doc__ = """One whole run: end (a RunEnd); relation (the answer's code, None unless
 the run answered); numbers_read (the numbers read when the input was short,
 None otherwise); fault (a Fault); output (the bytes written, CR LF at the
 end); to_error (True when they go to standard error); exit_status (0, 2, 3
-or 4)."""
+or 4); step (the FaultStep that faulted: READING for a number beyond the
+extended range, else the evaluation's step); numbers (a tuple of the
+floats the run read, x1 y1 r1 x2 y2 r2 in order, as many as it read)."""
 
 Lines = collections.namedtuple("Lines", "status relation numbers_read")
 Lines.__doc__ = """The runs of many lines, as int8 arrays of one length: status (each run's
@@ -123,7 +159,7 @@ def classify(x1, y1, r1, x2, y2, r2, *, faults="raise"):
 def fault_of_one(code, faults):
     fault, step, status = code
     if faults == "raise":
-        raise FaultError(0, fault, step)
+        raise FaultError(0, Fault(fault), FaultStep(step))
     return status
 
 
@@ -144,7 +180,7 @@ def classify_arrays(values, names, faults, caller):
     codes, index, fault, step = _circles._classify_arrays([array.reshape(-1) for array in broadcast])
     if index >= 0 and faults == "raise":
         where = index if len(shape) == 1 else tuple(int(i) for i in np.unravel_index(index, shape))
-        raise FaultError(where, fault, step)
+        raise FaultError(where, Fault(fault), FaultStep(step))
     return codes.reshape(shape)
 
 
@@ -215,7 +251,7 @@ def read_number(text):
     NumberRead(status=<NumberStatus.NUMBER: 0>, value=1.0, consumed=6)
     """
     status, value, consumed = _circles._read_number(as_bytes(text, "text", "read_number"))
-    return NumberRead(status, value, consumed)
+    return NumberRead(NumberStatus(status), value, consumed)
 
 
 def read_numbers(texts):
@@ -254,17 +290,20 @@ def run(data):
     the bytes written and the exit status. Returns a RunResult.
 
     >>> run("0 0 2 2 0 1\\n")
-    RunResult(end=<RunEnd.ANSWER: 0>, relation=1, numbers_read=None, fault=<Fault.NONE: 0>, output=b'1\\r\\n', to_error=False, exit_status=0)
+    RunResult(end=<RunEnd.ANSWER: 0>, relation=1, numbers_read=None, fault=<Fault.NONE: 0>, output=b'1\\r\\n', to_error=False, exit_status=0, step=<FaultStep.NONE: 0>, numbers=(0.0, 0.0, 2.0, 2.0, 0.0, 1.0))
     """
-    end, relation, numbers_read, fault, output, to_error, status = _circles._run(as_bytes(data, "data", "run"))
+    end, relation, numbers_read, fault, step, output, to_error, status, numbers = _circles._run(
+        as_bytes(data, "data", "run"))
+    end = RunEnd(end)
     return RunResult(end, relation if end == RunEnd.ANSWER else None,
-                     numbers_read if end == RunEnd.SHORT_INPUT else None, fault, output, to_error, status)
+                     numbers_read if end == RunEnd.SHORT_INPUT else None, Fault(fault), output, to_error, status,
+                     FaultStep(step), numbers)
 
 
 def run_lines(source):
     """circles-batch's runs, one per line, as arrays: each line (the bytes
     before an LF) is the whole input of one run. source is bytes-like (the
-    lines in memory), a path (str or os.PathLike) or a binary file object
+    lines in memory: any buffer, bytes(source) is what is read), a path (str or os.PathLike) or a binary file object
     (with readinto). The input is read in 64 KiB blocks and a line streams
     through them, so memory holds one block and the outcomes (3 bytes a
     line); the GIL is released except while a Python file object reads.
@@ -274,15 +313,24 @@ def run_lines(source):
     >>> run_lines(b"0 0 2 2 0 1\\n1 2\\n").status
     array([0, 2], dtype=int8)
     """
-    if isinstance(source, (bytes, bytearray, memoryview)):
-        result = _circles._lines_of_bytes(source)
-    elif isinstance(source, (str, os.PathLike)):
+    if isinstance(source, (str, os.PathLike)):
         result = _circles._lines_of_file(os.fsencode(source))
     elif hasattr(source, "readinto"):
         result = _circles._lines_of_reader(source)
     else:
-        raise TypeError(f"run_lines: source must be bytes, a path or a binary file, not {type(source).__name__}")
+        result = _circles._lines_of_bytes(contiguous_bytes(source))
     return Lines(*result)
+
+
+def contiguous_bytes(source):
+    """source's bytes in their logical order, as bytes(source) gives them:
+    the buffer itself when it is C-contiguous, else a copy."""
+    try:
+        view = memoryview(source)
+    except TypeError:
+        raise TypeError(f"run_lines: source must be bytes-like, a path or a binary file, "
+                        f"not {type(source).__name__}") from None
+    return view if view.c_contiguous else view.tobytes()
 
 
 def batch_words(lines):

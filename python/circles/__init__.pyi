@@ -1,48 +1,47 @@
 # Types of the package circles (the functions are in __init__.py).
+import enum
 import os
 from typing import Any, BinaryIO, NamedTuple, Sequence, overload
 
 import numpy as np
 import numpy.typing as npt
 
-class _Enumeration:
-    """A pybind11 enumeration: int(member) and member.value are the
-    library's value; members compare equal only to members."""
-    name: str
-    value: int
-    def __init__(self, value: int) -> None: ...
-    def __int__(self) -> int: ...
-    def __index__(self) -> int: ...
+class _Term(enum.IntEnum):
+    """An enumeration of the library: members are their codes; str() is
+    the word, .prose the words of a sentence."""
+    word: str
+    prose: str
 
-class Relation(_Enumeration):
-    FIRST_ENCLOSES_SECOND: Relation  # 2
-    SECOND_ENCLOSES_FIRST: Relation  # -2
-    CROSSING: Relation  # 1
-    APART: Relation  # 0
+class Relation(_Term):
+    FIRST_ENCLOSES_SECOND = 2
+    SECOND_ENCLOSES_FIRST = -2
+    CROSSING = 1
+    APART = 0
 
-class Fault(_Enumeration):
-    NONE: Fault  # 0
-    INVALID_OPERATION: Fault  # 1
-    OVERFLOW: Fault  # 2
+class Fault(_Term):
+    NONE = 0
+    INVALID_OPERATION = 1
+    OVERFLOW = 2
 
-class FaultStep(_Enumeration):
-    NONE: FaultStep  # 0
-    CENTRE_DIFFERENCE: FaultStep  # 1
-    DISTANCE_ROUNDING: FaultStep  # 2
-    RADIUS_DIFFERENCE: FaultStep  # 3
-    CONTAINMENT: FaultStep  # 4
-    RADIUS_SUM: FaultStep  # 5
+class FaultStep(_Term):
+    NONE = 0
+    CENTRE_DIFFERENCE = 1
+    DISTANCE_ROUNDING = 2
+    RADIUS_DIFFERENCE = 3
+    CONTAINMENT = 4
+    RADIUS_SUM = 5
+    READING = 6
 
-class NumberStatus(_Enumeration):
-    NUMBER: NumberStatus  # 0
-    NO_NUMBER: NumberStatus  # 1
-    END_OF_INPUT: NumberStatus  # 2
-    OVERFLOW: NumberStatus  # 3
+class NumberStatus(_Term):
+    NUMBER = 0
+    NO_NUMBER = 1
+    END_OF_INPUT = 2
+    OVERFLOW = 3
 
-class RunEnd(_Enumeration):
-    ANSWER: RunEnd  # 0
-    SHORT_INPUT: RunEnd  # 1
-    FAULTED: RunEnd  # 2
+class RunEnd(_Term):
+    ANSWER = 0
+    SHORT_INPUT = 1
+    FAULTED = 2
 
 class FaultError(ArithmeticError):
     index: Any
@@ -68,6 +67,8 @@ class RunResult(NamedTuple):
     output: bytes
     to_error: bool
     exit_status: int
+    step: FaultStep
+    numbers: tuple[float, ...]
 
 class Lines(NamedTuple):
     status: npt.NDArray[np.int8]

@@ -46,7 +46,9 @@ PyObject* classify_one(PyObject* /*module*/, PyObject* const* arguments, Py_ssiz
     const Classification c = classify_circles({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
     if (c.fault == Fault::None) return PyLong_FromLong(static_cast<long>(c.relation));
     try {
-        return py::make_tuple(c.fault, c.fault_step, fault_status(c.fault)).release().ptr();
+        return py::make_tuple(static_cast<int>(c.fault), static_cast<int>(c.fault_step), fault_status(c.fault))
+            .release()
+            .ptr();
     } catch (py::error_already_set& error) {
         error.restore();
     }
@@ -111,7 +113,8 @@ py::tuple classify_arrays(const std::array<py::array_t<double, 0>, 6>& arrays) {
         const py::gil_scoped_release unlocked;
         first = classify_columns(columns, out);
     }
-    return py::make_tuple(codes, first.index, first.classification.fault, first.classification.fault_step);
+    return py::make_tuple(codes, first.index, static_cast<int>(first.classification.fault),
+                          static_cast<int>(first.classification.fault_step));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// run_lines: the batch's loop over bytes in memory, a file or a Python
-// reader, with each line's outcome kept in arrays instead of written as a
-// word. The words themselves stay the batch's (answer_text).
+// run_lines: the library's line loop over bytes in memory, a file or a
+// Python reader, with each line's outcome kept in arrays instead of written
+// as a word. The words themselves are the library's (answer_text).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -14,11 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "answer_lines.h"
-#include "batch_output.h"
 #include "bindings.h"
+#include "circles/byte_source.h"
+#include "circles/lines.h"
 #include "circles/run.h"
-#include "reader/memory_source.h"
 
 namespace py = pybind11;
 
@@ -35,15 +34,27 @@ struct LineOutcomes {
         std::int8_t numbers_read;
     };
     std::vector<Outcome> lines;
+    bool out_of_memory = false;
 
-    static bool take(void* context, const RunOutcome& outcome) {
-        static_cast<LineOutcomes*>(context)->lines.push_back(Outcome{static_cast<std::int8_t>(exit_status(outcome)),
-                                                                     static_cast<std::int8_t>(outcome.relation),
-                                                                     static_cast<std::int8_t>(outcome.numbers_read)});
-        return true;
+    // The loop's handler, which must not throw: running out of memory stops
+    // the loop and is raised once it has returned.
+    static bool take(void* context, const RunOutcome& outcome) noexcept {
+        auto& outcomes = *static_cast<LineOutcomes*>(context);
+        try {
+            outcomes.lines.push_back(Outcome{static_cast<std::int8_t>(exit_status(outcome)),
+                                             static_cast<std::int8_t>(outcome.relation),
+                                             static_cast<std::int8_t>(outcome.numbers_read)});
+            return true;
+        } catch (const std::bad_alloc&) {
+            outcomes.out_of_memory = true;
+            return false;
+        }
     }
 
+    [[nodiscard]] LineHandler handler() { return LineHandler{take, nullptr, this}; }
+
     [[nodiscard]] py::tuple as_arrays() const {
+        if (out_of_memory) throw std::bad_alloc();
         const auto size = static_cast<py::ssize_t>(lines.size());
         py::array_t<std::int8_t> status(size);
         py::array_t<std::int8_t> relation(size);
@@ -62,20 +73,24 @@ struct LineOutcomes {
 
 // Runs the lines of `source` in blocks; false when a read failed.
 bool run_source(ByteSource source, LineOutcomes& outcomes) {
-    const auto block = std::make_unique<unsigned char[]>(kBatchInputBlock);
-    BatchInput input{source, false, block.get(), kBatchInputBlock};
-    run_lines(input, LineHandler{LineOutcomes::take, nullptr, &outcomes});
+    const auto block = std::make_unique<unsigned char[]>(kLineInputBlock);
+    LineInput input = lines_from(source, block.get(), kLineInputBlock);
+    run_lines(input, outcomes.handler());
     return !input.failed;
 }
 
-py::tuple lines_of_bytes(const py::buffer& bytes) {
-    const py::buffer_info info = bytes.request();
-    MemorySource memory{static_cast<const unsigned char*>(info.ptr),
-                        static_cast<std::size_t>(info.size * info.itemsize), 0};
+// The bytes of a C-contiguous buffer, in place. A strided or reversed view
+// has no such run of bytes: it is refused here (run_lines copies it first),
+// so a raw pointer never walks past what the view exposes.
+py::tuple lines_of_bytes(const py::object& data) {
+    Py_buffer view;
+    if (PyObject_GetBuffer(data.ptr(), &view, PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
+    const std::unique_ptr<Py_buffer, void (*)(Py_buffer*)> release(&view, PyBuffer_Release);
+    LineInput input = lines_in_memory(view.buf, static_cast<std::size_t>(view.len));
     LineOutcomes outcomes;
     {
         const py::gil_scoped_release unlocked;
-        run_source(memory_byte_source(memory), outcomes);
+        run_lines(input, outcomes.handler());
     }
     return outcomes.as_arrays();
 }
@@ -104,6 +119,8 @@ struct FileReader {
 
 py::tuple lines_of_file(const py::bytes& path) {
     const std::string name = path;
+    // fopen would read the name only up to its first NUL: another file.
+    if (name.find('\0') != std::string::npos) throw py::value_error("run_lines: embedded null byte in the path");
     FileReader reader{std::fopen(name.c_str(), "rb")};
     if (reader.file == nullptr) raise_os_error(errno, name);
     LineOutcomes outcomes;
@@ -119,25 +136,39 @@ py::tuple lines_of_file(const py::bytes& path) {
 
 // A Python binary reader: readinto, called with the GIL held; an exception
 // it raises ends the input as a failed read and is raised again after.
+// readinto fills a bytearray of the reader's own, copied into the block
+// after each call: a reader that keeps what it was given and writes
+// through it later reaches that bytearray, never the block, which is freed
+// when run_lines returns.
 struct PythonReader {
     py::object readinto;
     std::optional<py::error_already_set> error;
+    py::bytearray buffer;
 
     static long read(void* context, unsigned char* into, std::size_t capacity) {
         auto& reader = *static_cast<PythonReader*>(context);
         const py::gil_scoped_acquire locked;
         try {
-            const py::memoryview view = py::memoryview::from_memory(into, static_cast<py::ssize_t>(capacity));
-            const py::object got = reader.readinto(view);
+            const auto size = static_cast<py::ssize_t>(capacity);
+            if (py::len(reader.buffer) != capacity) reader.buffer = py::bytearray(nullptr, size);
+            const py::object got = reader.readinto(reader.buffer);
             if (got.is_none()) throw py::value_error("run_lines: the reader has no data yet (non-blocking)");
             const auto count = got.cast<long>();
             if (count < 0 || static_cast<std::size_t>(count) > capacity)
                 throw py::value_error("run_lines: readinto returned a count out of range");
+            // The reader may have resized its bytearray (it is a Python
+            // object it can reach): copy only what it still holds.
+            const auto held = static_cast<long>(py::len(reader.buffer));
+            if (count > held) throw py::value_error("run_lines: readinto shrank the buffer it was given");
+            std::memcpy(into, PyByteArray_AsString(reader.buffer.ptr()), static_cast<std::size_t>(count));
             return count;
         } catch (py::error_already_set& raised) {
             reader.error = std::move(raised);
         } catch (const py::builtin_exception& raised) {
             raised.set_error();
+            reader.error = py::error_already_set();
+        } catch (const std::exception& raised) {
+            PyErr_SetString(PyExc_RuntimeError, raised.what());
             reader.error = py::error_already_set();
         }
         return -1;
@@ -145,7 +176,7 @@ struct PythonReader {
 };
 
 py::tuple lines_of_reader(const py::object& reader) {
-    PythonReader python_reader{reader.attr("readinto"), std::nullopt};
+    PythonReader python_reader{reader.attr("readinto"), std::nullopt, py::bytearray()};
     LineOutcomes outcomes;
     {
         const py::gil_scoped_release unlocked;

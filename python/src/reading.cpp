@@ -25,7 +25,7 @@ std::string_view bytes_view(py::handle bytes) {
 
 py::tuple read_one(const py::bytes& text) {
     const NumberRead n = read_number(bytes_view(text));
-    return py::make_tuple(n.status, n.value, n.consumed);
+    return py::make_tuple(static_cast<int>(n.status), n.value, n.consumed);
 }
 
 // The texts' values (0 where there is no number), statuses and bytes taken.
@@ -82,8 +82,8 @@ py::tuple read_fixed_width(const py::array& texts) {
     return columns.as_tuple();
 }
 
-// (end, relation code, numbers read, fault, output bytes, to standard
-// error, exit status)
+// (end, relation code, numbers read, fault, fault step, output bytes, to
+// standard error, exit status, the numbers read)
 py::tuple run_bytes(const py::bytes& input) {
     const std::string_view bytes = bytes_view(input);
     RunResult r;
@@ -91,8 +91,11 @@ py::tuple run_bytes(const py::bytes& input) {
         const py::gil_scoped_release unlocked;
         r = run_input(bytes);
     }
-    return py::make_tuple(r.outcome.end, static_cast<int>(r.outcome.relation), r.outcome.numbers_read, r.outcome.fault,
-                          py::bytes(r.text.bytes, r.text.size), r.text.to_error, r.exit_status);
+    py::tuple numbers(r.outcome.numbers_read);
+    for (int i = 0; i < r.outcome.numbers_read; ++i) numbers[i] = py::float_(r.numbers[i]);
+    return py::make_tuple(static_cast<int>(r.outcome.end), static_cast<int>(r.outcome.relation), r.outcome.numbers_read,
+                          static_cast<int>(r.outcome.fault), static_cast<int>(r.outcome.fault_step),
+                          py::bytes(r.text.bytes, r.text.size), r.text.to_error, r.exit_status, numbers);
 }
 
 }  // namespace
@@ -104,7 +107,7 @@ void bind_reading(py::module_& module) {
     module.def("_read_fixed_width", &read_fixed_width, py::arg("texts"),
                "A 1-D array of dtype S: (values, statuses, consumed) arrays.");
     module.def("_run", &run_bytes, py::arg("input"),
-               "Bytes: (end, relation, numbers_read, fault, output, to_error, exit_status).");
+               "Bytes: (end, relation, numbers_read, fault, step, output, to_error, exit_status, numbers).");
 }
 
 }  // namespace circles::python

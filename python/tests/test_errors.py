@@ -34,8 +34,8 @@ ERRORS = [
     (circles.read_numbers, (5,), TypeError, "a sequence of texts"),
     (circles.run, (None,), TypeError, "data must be str or bytes"),
     (circles.explain, (["0"],), TypeError, "data must be str or bytes"),
-    (circles.run_lines, (None,), TypeError, "bytes, a path or a binary file"),
-    (circles.run_lines, (io.StringIO("1 2"),), TypeError, "bytes, a path or a binary file"),
+    (circles.run_lines, (None,), TypeError, "bytes-like, a path or a binary file"),
+    (circles.run_lines, (io.StringIO("1 2"),), TypeError, "bytes-like, a path or a binary file"),
     (circles.batch_words, (circles.Lines(np.array([9]), np.array([0]), np.array([0])),), ValueError,
      "not an outcome"),
 ]

@@ -17,20 +17,15 @@ def bits(value):
 
 
 def read_circles(data):
-    """The reader table's outcome of reading up to six numbers one after
-    another: (count, values, overflowed); the count is -1 when the input
-    ended before any number. A byte 0x1A ends the whole input, so the text
-    after it is never read."""
-    data = data.partition(b"\x1a")[0]
-    values, at = [], 0
-    while len(values) < 6:
-        n = circles.read_number(data[at:])
-        at += n.consumed
-        if n.status != circles.NumberStatus.NUMBER:
-            ended = n.status == circles.NumberStatus.END_OF_INPUT and not values
-            return (-1 if ended else len(values)), values, n.status == circles.NumberStatus.OVERFLOW
-        values.append(n.value)
-    return 6, values, False
+    """The reader table's outcome of reading two circles, from a whole run:
+    (count, values, overflowed); the count is -1 when the input ended before
+    any number, which a run does not tell from text that is no number."""
+    result = circles.run(data)
+    overflowed = result.step == circles.FaultStep.READING
+    count = result.numbers_read if result.end == circles.RunEnd.SHORT_INPUT else len(result.numbers)
+    if count == 0 and circles.read_number(data.partition(b"\x1a")[0]).status == circles.NumberStatus.END_OF_INPUT:
+        count = -1
+    return count, list(result.numbers), overflowed
 
 
 def expected(outcome):

@@ -5,21 +5,37 @@ export type Relation = 2 | -2 | 1 | 0;
 export type Fault = "invalid" | "overflow";
 
 /**
- * The operation of the evaluation that raised a fault: x1 - x2 or y1 - y2;
- * the squared distance rounded to binary64; r1 - r2 and its rounding; the
- * comparison of the squared radius difference with the distance; r1 + r2
- * and its rounding.
+ * The operation that raised a fault: x1 - x2 or y1 - y2; the squared
+ * distance rounded to binary64; r1 - r2 and its rounding; the comparison of
+ * the squared radius difference with the distance; r1 + r2 and its
+ * rounding; or the reading of a number beyond the extended range.
  */
-export type ClassifyStep = "centre" | "distance" | "radius-difference" | "containment" | "radius-sum";
+export type FaultStep = "centre" | "distance" | "radius-difference" | "containment" | "radius-sum" | "reading";
 
 /** An arithmetic fault: the evaluation stopped without an answer. */
 export class CirclesFault extends Error {
   readonly fault: Fault;
-  /** "reading" for a number that readNumber found beyond the extended range. */
-  readonly step: ClassifyStep | "reading";
+  readonly step: FaultStep;
   /** The pair that faulted, when classify was given arrays. */
   readonly index?: number;
 }
+
+/** One enumerator of the library: its code, its C++ name, its word and its prose. */
+export interface Term {
+  readonly code: number;
+  readonly name: string;
+  readonly word: string;
+  readonly prose: string;
+}
+
+/** The library's enumerations, each with its terms in order. */
+export const vocabulary: {
+  readonly CircleRelation: readonly Term[];
+  readonly Fault: readonly Term[];
+  readonly FaultStep: readonly Term[];
+  readonly RunEnd: readonly Term[];
+  readonly NumberStatus: readonly Term[];
+};
 
 export function classify(x1: number, y1: number, r1: number, x2: number, y2: number, r2: number): Relation;
 export function classify(
@@ -34,7 +50,7 @@ export function classify(
 export type RunOutcome =
   | { end: "answer"; relation: Relation }
   | { end: "short"; numbersRead: number }
-  | { end: "fault"; fault: Fault };
+  | { end: "fault"; fault: Fault; step: FaultStep };
 
 export interface RunResult {
   /** The answer line, CR LF included; empty when the run wrote to standard error. */
@@ -44,6 +60,8 @@ export interface RunResult {
   /** 0 after an answer, 2 for a short input, 3 for an invalid operation, 4 for an overflow. */
   exitStatus: number;
   outcome: RunOutcome;
+  /** The numbers the run read, x1 y1 r1 x2 y2 r2 in order, as many as it read. */
+  numbers: Float64Array;
 }
 
 /** One whole run of the program; a string is taken as UTF-8. */

@@ -48,16 +48,45 @@ const wasmModule = await WebAssembly.compile(await wasmBytes());
 const wasm = (await WebAssembly.instantiate(wasmModule, importsFor(wasmModule))).exports;
 wasm._initialize();
 
-// The library's enumerations, in their order there, by the names JavaScript
-// sees. The fault words are circles-batch's.
-const faultNames = ["none", "invalid", "overflow"];
-// The step words are the case tables' (tests/cases/circles.txt).
-const stepNames = ["none", "centre", "distance", "radius-difference", "containment", "radius-sum"];
-const runEnds = ["answer", "short", "fault"];
-const numberStatuses = ["number", "no-number", "end-of-input", "overflow"];
-// exports.cpp's code for a faulted classification.
-const kFaulted = 256;
-const kStepCount = 16;
+const cString = (pointer) => {
+  const bytes = new Uint8Array(wasm.memory.buffer, pointer);
+  return asciiDecoder.decode(bytes.subarray(0, bytes.indexOf(0)));
+};
+const asciiDecoder = new TextDecoder("latin1");
+
+/**
+ * The library's enumerations (circles/words.h), read from the module: for
+ * each (CircleRelation, Fault, FaultStep, RunEnd, NumberStatus), its terms
+ * in order, each { code, name, word, prose }. The words are what this
+ * package returns (and circles-batch writes); the prose is for sentences.
+ */
+export const vocabulary = {};
+for (let v = 0; v < wasm.circles_vocabulary_count(); ++v) {
+  const terms = [];
+  for (let i = 0; i < wasm.circles_term_count(v); ++i) {
+    terms.push(
+      Object.freeze({
+        code: wasm.circles_term_code(v, i),
+        name: cString(wasm.circles_term_name(v, i)),
+        word: cString(wasm.circles_term_word(v, i)),
+        prose: cString(wasm.circles_term_prose(v, i)),
+      }),
+    );
+  }
+  vocabulary[cString(wasm.circles_vocabulary_name(v))] = Object.freeze(terms);
+}
+Object.freeze(vocabulary);
+
+// Each enumeration's words by code.
+const words = Object.fromEntries(
+  Object.entries(vocabulary).map(([name, terms]) => [name, new Map(terms.map((t) => [t.code, t.word]))]),
+);
+
+// The fields of the module's result record, by name.
+const field = {};
+for (let f = 0; f < wasm.circles_result_field_count(); ++f) field[cString(wasm.circles_result_field_name(f))] = f;
+const result = (name) => wasm.circles_result(field[name]);
+const noRelation = wasm.circles_no_relation();
 
 /** An arithmetic fault: the evaluation stopped without an answer. */
 export class CirclesFault extends Error {
@@ -71,9 +100,9 @@ export class CirclesFault extends Error {
   }
 }
 
-function faultFromCode(code, index) {
-  const fault = Math.floor((code - kFaulted) / kStepCount);
-  return new CirclesFault(faultNames[fault], stepNames[(code - kFaulted) % kStepCount], index);
+// The fault of the last call, from the result record.
+function lastFault(index) {
+  return new CirclesFault(words.Fault.get(result("fault")), words.FaultStep.get(result("step")), index);
 }
 
 function classifyOne(values) {
@@ -81,7 +110,7 @@ function classifyOne(values) {
     if (typeof value !== "number") throw new TypeError("circles: classify takes six numbers or six Float64Arrays");
   }
   const code = wasm.circles_classify(...values);
-  if (code >= kFaulted) throw faultFromCode(code);
+  if (code === noRelation) throw lastFault();
   return code;
 }
 
@@ -110,10 +139,7 @@ function classifyArrays(arrays) {
     const into = base + 6 * block * 8;
     const done = wasm.circles_classify_many(...pointers, into, size);
     relations.set(new Int8Array(memory, into, done), start);
-    if (done < size) {
-      const i = start + done;
-      throw faultFromCode(wasm.circles_classify(...arrays.map((array) => array[i])), i);
-    }
+    if (done < size) throw lastFault(start + done);
   }
   return relations;
 }
@@ -143,27 +169,29 @@ function putInput(input) {
 }
 
 function runOutcome() {
-  const end = runEnds[wasm.circles_run_end()];
-  if (end === "answer") return { end, relation: wasm.circles_run_relation() };
-  if (end === "short") return { end, numbersRead: wasm.circles_run_numbers_read() };
-  return { end, fault: faultNames[wasm.circles_run_fault()] };
+  const end = words.RunEnd.get(result("end"));
+  if (end === "answer") return { end, relation: result("relation") };
+  if (end === "short") return { end, numbersRead: result("numbersRead") };
+  return { end, fault: words.Fault.get(result("fault")), step: words.FaultStep.get(result("step")) };
 }
 
 /**
  * One whole run of the program on `input` (its standard input): the bytes
- * it writes to standard output and to standard error, its exit status and
- * how it ended.
+ * it writes to standard output and to standard error, its exit status, how
+ * it ended and the numbers it read (x1 y1 r1 x2 y2 r2, as many as it read).
  */
 export function run(input) {
-  wasm.circles_run(putInput(input));
-  const text = new Uint8Array(wasm.memory.buffer, wasm.circles_run_text(), wasm.circles_run_text_size()).slice();
+  const exitStatus = wasm.circles_run(putInput(input));
+  const text = new Uint8Array(wasm.memory.buffer, result("text"), result("textSize")).slice();
   const empty = new Uint8Array(0);
-  const toError = wasm.circles_run_to_error() !== 0;
+  const toError = result("toError") !== 0;
+  const numbers = new Float64Array(wasm.memory.buffer, result("numbers"), result("numbersRead")).slice();
   return {
     stdout: toError ? empty : text,
     stderr: toError ? text : empty,
-    exitStatus: wasm.circles_run_exit_status(),
+    exitStatus,
     outcome: runOutcome(),
+    numbers,
   };
 }
 
@@ -174,13 +202,11 @@ export function run(input) {
  * "reading").
  */
 export function readNumber(text) {
-  const status = numberStatuses[wasm.circles_read_number(putInput(text))];
-  if (status === "overflow") throw new CirclesFault("overflow", "reading");
-  const consumed = Number(wasm.circles_number_consumed());
-  return status === "number" ? { status, value: wasm.circles_number_value(), consumed } : { status, consumed };
+  const status = words.NumberStatus.get(wasm.circles_read_number(putInput(text)));
+  if (status === "overflow") throw lastFault();
+  const consumed = result("consumed");
+  return status === "number" ? { status, value: result("value"), consumed } : { status, consumed };
 }
-
-const asciiDecoder = new TextDecoder("latin1");
 
 /**
  * circles-batch on `input`: each line (the bytes before an LF) is the whole
@@ -190,7 +216,7 @@ const asciiDecoder = new TextDecoder("latin1");
 export function runLines(input) {
   const size = wasm.circles_run_lines(putInput(input), 0);
   if (size === 0) return [];
-  const answers = asciiDecoder.decode(new Uint8Array(wasm.memory.buffer, wasm.circles_lines_answers(), size));
+  const answers = asciiDecoder.decode(new Uint8Array(wasm.memory.buffer, result("text"), size));
   return answers.slice(0, -1).split("\n");
 }
 
@@ -208,7 +234,7 @@ function wasmText(pointer, size) {
 export function explain(input) {
   wasm.circles_explain(putInput(input));
   return {
-    json: JSON.parse(wasmText(wasm.circles_explanation_json(), wasm.circles_explanation_json_size())),
-    text: wasmText(wasm.circles_explanation_text(), wasm.circles_explanation_text_size()),
+    json: JSON.parse(wasmText(result("document"), result("documentSize"))),
+    text: wasmText(result("text"), result("textSize")),
   };
 }

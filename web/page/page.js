@@ -27,30 +27,6 @@ const meanings = {
 const $ = (id) => document.getElementById(id);
 const latin1 = new TextDecoder("latin1");
 
-// The binary64 values as read, for the picture: the explanation's exact
-// bits when there is an explanation, otherwise readNumber's values.
-function valuesRead(input, explanation) {
-  if (explanation) {
-    return explanation.json.reading
-      .filter((number) => number.status === "number")
-      .map((number) => new DataView(Uint8Array.from(number.binary64.hex.match(/../g), (h) => parseInt(h, 16)).buffer).getFloat64(0));
-  }
-  const bytes = new TextEncoder().encode(input);
-  const values = [];
-  for (let at = 0; values.length < 6; ) {
-    let read;
-    try {
-      read = circles.readNumber(bytes.subarray(at));
-    } catch {
-      break;
-    }
-    if (read.status !== "number") break;
-    values.push(read.value);
-    at += read.consumed;
-  }
-  return values;
-}
-
 function show(input) {
   const result = circles.run(input);
   const line = latin1.decode(result.exitStatus === 0 ? result.stdout : result.stderr).replace(/\r\n$/, "");
@@ -61,7 +37,7 @@ function show(input) {
   const explanation = typeof circles.explain === "function" ? circles.explain(input) : null;
   $("summary").textContent = explanation ? explanation.json.verdict.summary : "";
   $("explanation").textContent = explanation ? explanation.text : "This build of the package has no explanation.";
-  drawCircles($("picture"), valuesRead(input, explanation), result.outcome, explanation?.json.verdict);
+  drawCircles($("picture"), Array.from(result.numbers), result.outcome, explanation?.json.verdict);
 }
 
 // The input lives in the address's fragment, URL-encoded.

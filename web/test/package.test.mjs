@@ -36,36 +36,21 @@ function tableBits(text) {
   return bitsOf(word === "inf" ? (negative ? -Infinity : Infinity) : Number(text));
 }
 
-// Reads numbers one after another with readNumber, as a run reads its six;
-// `count` is -1 when the input ended before any number.
+// The numbers a whole run read, as bits, and the reader table's outcome:
+// the count, -1 when the input ended before any number (which a run does
+// not tell from text that is no number), or "overflow".
 function readSix(input) {
+  const result = run(input);
+  const bits = Array.from(result.numbers, bitsOf);
+  if (result.outcome.end === "fault" && result.outcome.step === "reading") return { outcome: "overflow", bits };
+  if (bits.length > 0) return { outcome: String(bits.length), bits };
   const end = input.indexOf(0x1a);
-  const bytes = end < 0 ? input : input.subarray(0, end);  // 0x1A ends the input
-  const bits = [];
-  let offset = 0;
-  while (bits.length < 6) {
-    let read;
-    try {
-      read = readNumber(bytes.subarray(offset));
-    } catch (error) {
-      if (!(error instanceof CirclesFault)) throw error;
-      return { outcome: "overflow", bits };
-    }
-    if (read.status !== "number") {
-      return { outcome: read.status === "end-of-input" && bits.length === 0 ? "-1" : String(bits.length), bits };
-    }
-    bits.push(bitsOf(read.value));
-    offset += read.consumed;
-  }
-  return { outcome: "6", bits };
+  const first = readNumber(end < 0 ? input : input.subarray(0, end));
+  return { outcome: first.status === "end-of-input" ? "-1" : "0", bits };
 }
 
 function valuesOf(text) {
-  const bits = readSix(encoder.encode(text)).bits;
-  return bits.map((b) => {
-    scratchBits[0] = b;
-    return scratch[0];
-  });
+  return Array.from(run(text).numbers);
 }
 
 const readingFaults = (text) => readSix(encoder.encode(text)).outcome === "overflow";
@@ -175,7 +160,7 @@ test("streams table through run", (t) => {
   });
 });
 
-test("reader table through readNumber", (t) => {
+test("reader table through run's numbers", (t) => {
   checkRows(t, rows("reader.txt"), (row) => {
     const [count, values] = row.outcome.split(":").map((part) => part.trim());
     const want = values === "" ? [] : values.split(/\s+/).map(tableBits);
