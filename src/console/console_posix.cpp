@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "circles/console/console.h"
+#include "console/posix.h"
 
 namespace circles {
 
@@ -16,17 +17,27 @@ long read_standard_input(void*, unsigned char* into, std::size_t capacity) {
     }
 }
 
-void write_all(int descriptor, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
+// The program's own writes ignore a failure: the run's status is its own.
+void write_ignoring_failure(int descriptor, const char* bytes, std::size_t count) {
+    int error = 0;
+    write_all(descriptor, bytes, count, error);
 }
 
 }  // namespace
+
+WriteOutcome write_all(int descriptor, const char* bytes, std::size_t count, int& error) {
+    while (count > 0) {
+        const ssize_t written = ::write(descriptor, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : EIO;
+            return error == EPIPE ? WriteOutcome::ReaderGone : WriteOutcome::Failed;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return WriteOutcome::Written;
+}
 
 // A reader that has gone away must not kill the run: the write fails
 // quietly instead and the exit status stays the run's own.
@@ -34,8 +45,8 @@ void console_start() { std::signal(SIGPIPE, SIG_IGN); }
 
 ByteSource console_standard_input() { return {read_standard_input, nullptr}; }
 
-void console_write_output(const char* bytes, std::size_t count) { write_all(STDOUT_FILENO, bytes, count); }
+void console_write_output(const char* bytes, std::size_t count) { write_ignoring_failure(STDOUT_FILENO, bytes, count); }
 
-void console_write_error(const char* bytes, std::size_t count) { write_all(STDERR_FILENO, bytes, count); }
+void console_write_error(const char* bytes, std::size_t count) { write_ignoring_failure(STDERR_FILENO, bytes, count); }
 
 }  // namespace circles

@@ -11,8 +11,8 @@ namespace circles {
 
 namespace {
 
-// One ReadFile call asks for at most this much: a console handle refuses
-// very large requests, and the count must fit the signed result.
+// One ReadFile call on standard input asks for at most this much: a
+// console refuses requests far smaller than kLargestTransfer.
 constexpr DWORD kLargestRead = 16384;
 
 // One WriteConsoleW call writes at most this many UTF-16 units: a console
@@ -50,19 +50,31 @@ bool write_console(HANDLE output, const char* bytes, std::size_t count) {
     return true;
 }
 
-void write_all(DWORD which, const char* bytes, std::size_t count) {
+// The program's own writes ignore a failure: the run's status is its own.
+void write_ignoring_failure(DWORD which, const char* bytes, std::size_t count) {
     const HANDLE output = ::GetStdHandle(which);
     if (!usable(output) || write_console(output, bytes, count)) return;
-    while (count > 0) {
-        const DWORD chunk = count < 0x10000 ? static_cast<DWORD>(count) : 0x10000;
-        DWORD written = 0;
-        if (!::WriteFile(output, bytes, chunk, &written, nullptr) || written == 0) return;
-        bytes += written;
-        count -= written;
-    }
+    int error = 0;
+    write_all(output, bytes, count, error);
 }
 
 }  // namespace
+
+WriteOutcome write_all(HANDLE output, const char* bytes, std::size_t count, int& error) {
+    while (count > 0) {
+        const DWORD chunk = count < kLargestTransfer ? static_cast<DWORD>(count) : kLargestTransfer;
+        DWORD written = 0;
+        if (!::WriteFile(output, bytes, chunk, &written, nullptr) || written == 0) {
+            const DWORD code = ::GetLastError();
+            error = static_cast<int>(code);
+            const bool gone = code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
+            return gone ? WriteOutcome::ReaderGone : WriteOutcome::Failed;
+        }
+        bytes += written;
+        count -= written;
+    }
+    return WriteOutcome::Written;
+}
 
 // No failure may stop the run with a dialog box waiting for a user who is
 // not there: errors are reported to the program, which carries on.
@@ -70,8 +82,12 @@ void console_start() { ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRO
 
 ByteSource console_standard_input() { return {read_standard_input, nullptr}; }
 
-void console_write_output(const char* bytes, std::size_t count) { write_all(STD_OUTPUT_HANDLE, bytes, count); }
+void console_write_output(const char* bytes, std::size_t count) {
+    write_ignoring_failure(STD_OUTPUT_HANDLE, bytes, count);
+}
 
-void console_write_error(const char* bytes, std::size_t count) { write_all(STD_ERROR_HANDLE, bytes, count); }
+void console_write_error(const char* bytes, std::size_t count) {
+    write_ignoring_failure(STD_ERROR_HANDLE, bytes, count);
+}
 
 }  // namespace circles

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "circles/console/streams.h"
+#include "console/posix.h"
 
 namespace circles {
 
@@ -56,20 +57,8 @@ void close_input(InputFile& file) {
     file.handle = -1;
 }
 
-// SIGPIPE is ignored (console_start), so a reader that has gone away shows
-// as EPIPE here.
 WriteOutcome write_output_checked(const char* bytes, std::size_t count, int& error) {
-    while (count > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : EIO;
-            return error == EPIPE ? WriteOutcome::ReaderGone : WriteOutcome::Failed;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return WriteOutcome::Written;
+    return write_all(STDOUT_FILENO, bytes, count, error);
 }
 
 const char* describe_error(int error, char* text, std::size_t capacity) {

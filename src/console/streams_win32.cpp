@@ -10,10 +10,6 @@ namespace circles {
 
 namespace {
 
-// One ReadFile or WriteFile call moves at most this much: a console handle
-// refuses very large requests, and the count must fit the signed result.
-constexpr DWORD kLargestTransfer = 65536;
-
 HANDLE handle_of(const InputFile& file) { return reinterpret_cast<HANDLE>(file.handle); }
 
 // Only a disk file always has its bytes at hand.
@@ -88,21 +84,7 @@ WriteOutcome write_output_checked(const char* bytes, std::size_t count, int& err
         error = ERROR_INVALID_HANDLE;
         return WriteOutcome::Failed;
     }
-    while (count > 0) {
-        const DWORD chunk = count < kLargestTransfer ? static_cast<DWORD>(count) : kLargestTransfer;
-        DWORD written = 0;
-        if (!::WriteFile(output, bytes, chunk, &written, nullptr) || written == 0) {
-            const DWORD code = ::GetLastError();
-            error = static_cast<int>(code);
-            // A pipe whose reader is closing it, has closed it, or was never
-            // there: the reader has gone away.
-            const bool gone = code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
-            return gone ? WriteOutcome::ReaderGone : WriteOutcome::Failed;
-        }
-        bytes += written;
-        count -= written;
-    }
-    return WriteOutcome::Written;
+    return write_all(output, bytes, count, error);
 }
 
 const char* describe_error(int error, char* text, std::size_t capacity) {

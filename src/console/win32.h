@@ -16,7 +16,13 @@
 #include <cstring>
 #include <string>
 
+#include "circles/output_sink.h"
+
 namespace circles {
+
+// One ReadFile or WriteFile call moves at most this much: a console handle
+// refuses very large requests, and the count must fit the signed result.
+inline constexpr DWORD kLargestTransfer = 65536;
 
 // GetStdHandle gives null for a process started without the handle, and
 // INVALID_HANDLE_VALUE on failure; CreateFile gives the latter.
@@ -43,5 +49,11 @@ inline std::wstring wide_name(const char* name) {
     wide_from_utf8(name, std::strlen(name), wide);
     return wide;
 }
+
+// Writes all the bytes to `output` (a usable handle), going on after a
+// short write; on a failure, says why and puts the system's code in
+// `error`. A pipe whose reader is closing it, has closed it, or was never
+// there shows as ReaderGone.
+WriteOutcome write_all(HANDLE output, const char* bytes, std::size_t count, int& error);
 
 }  // namespace circles

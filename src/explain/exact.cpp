@@ -17,9 +17,9 @@ Rational scaled(std::uint64_t significand, long exponent, bool negative) {
     return negative ? Rational(-value) : value;
 }
 
-Integer power_of_ten(long exponent) { return boost::multiprecision::pow(Integer(10), static_cast<unsigned>(exponent)); }
-
 }  // namespace
+
+Integer power_of_ten(long exponent) { return boost::multiprecision::pow(Integer(10), static_cast<unsigned>(exponent)); }
 
 // A subnormal's exponent is that of the smallest normal, in both formats.
 std::optional<Exact> exact_extended(ExtendedBits bits) {

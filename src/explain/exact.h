@@ -47,6 +47,9 @@ Rounding rounding_of(const Rational& exact, const std::optional<Exact>& result, 
 std::string decimal(const Rational& value, int digits);
 std::string decimal(const Exact& value, int digits);
 
+// 10^exponent, for an exponent of at least 0.
+Integer power_of_ten(long exponent);
+
 // floor(log2 |value|) of a non-zero value.
 long binary_exponent(const Rational& value);
 

@@ -20,8 +20,6 @@ constexpr int kLargestExactPower = 40000;
 constexpr int kBinary64TopField = extended_field_of(binary64::kBias);
 constexpr int kMaxKeptDigits = 19;
 
-Integer power_of_ten(int exponent) { return boost::multiprecision::pow(Integer(10), static_cast<unsigned>(exponent)); }
-
 // The digits past the 19th, dropped: how far that moved the number, in
 // units of the 19th digit (never negative in magnitude, hence "truncated").
 ShownRounding truncation(const NumberTrace& number, const std::optional<Written>& written) {

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "circles/explanation.h"
+#include "circles/shown_bytes.h"
 #include "words.h"
 
 namespace circles::explain {
@@ -28,19 +29,9 @@ json optional_value(bool present, const ShownValue& value, const ShownRounding& 
 // The bytes as a JSON string: valid UTF-8 is required, so bytes outside
 // printable ASCII are written as \xHH, the text report's escape.
 std::string printable(const std::string& bytes) {
-    std::string text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            text += c;
-        } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            text += "\\x";
-            text += kHex[byte >> 4];
-            text += kHex[byte & 15];
-        }
-    }
-    return text;
+    return shown_bytes(bytes, [](unsigned char byte) {
+        return is_printable_ascii(byte) && byte != '\\' ? ByteShown::AsItIs : ByteShown::Hex;
+    });
 }
 
 json number_json(const ShownNumber& n) {

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "circles/explanation.h"
+#include "circles/shown_bytes.h"
 #include "words.h"
 
 namespace circles::explain {
@@ -18,21 +19,11 @@ std::string padded(std::string text, std::size_t width) {
 
 // The bytes as a quoted string: printable ASCII as it is, others as \xHH.
 std::string quoted(const std::string& bytes) {
-    std::string text = "\"";
     const std::size_t shown = bytes.size() <= kShownTextBytes ? bytes.size() : kShownTextBytes - 8;
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '"' || byte == '\\') {
-            text += '\\';
-            text += static_cast<char>(byte);
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            text += static_cast<char>(byte);
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        }
-    }
+    std::string text = "\"" + shown_bytes(std::string_view(bytes).substr(0, shown), [](unsigned char byte) {
+                           if (byte == '"' || byte == '\\') return ByteShown::Backslashed;
+                           return is_printable_ascii(byte) ? ByteShown::AsItIs : ByteShown::Hex;
+                       });
     text += '"';
     if (shown < bytes.size()) text += "... (" + std::to_string(bytes.size()) + " bytes)";
     return text;

@@ -40,8 +40,7 @@ ExactAnswer answer_as_written(const std::vector<std::string>& texts) {
     for (const auto& w : written) lowest = std::min(lowest, w->exp10);
     Integer scaled[kCircleNumbers];
     for (int i = 0; i < kCircleNumbers; ++i) {
-        const auto shift = static_cast<unsigned>(written[i]->exp10 - lowest);
-        scaled[i] = written[i]->mantissa * boost::multiprecision::pow(Integer(10), shift);
+        scaled[i] = written[i]->mantissa * power_of_ten(written[i]->exp10 - lowest);
         if (written[i]->negative) scaled[i] = -scaled[i];
     }
     return {NoExactAnswer::None, exact_answer(scaled)};

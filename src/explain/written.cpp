@@ -54,11 +54,8 @@ std::optional<Written> written_value(const std::string& text) {
 }
 
 Rational rational_of(const Written& written) {
-    Rational value =
-        written.exp10 >= 0
-            ? Rational(written.mantissa * boost::multiprecision::pow(Integer(10), static_cast<unsigned>(written.exp10)))
-            : Rational(written.mantissa,
-                       boost::multiprecision::pow(Integer(10), static_cast<unsigned>(-written.exp10)));
+    Rational value = written.exp10 >= 0 ? Rational(written.mantissa * power_of_ten(written.exp10))
+                                        : Rational(written.mantissa, power_of_ten(-written.exp10));
     return written.negative ? Rational(-value) : value;
 }
 

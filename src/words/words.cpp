@@ -53,8 +53,8 @@ constexpr Table table(std::string_view name, const Term (&terms)[N]) {
 
 // By Vocabulary.
 constexpr Table kTables[kVocabularies] = {
-    table("CircleRelation", kRelations), table("Fault", kFaults),
-    table("FaultStep", kFaultSteps),     table("RunEnd", kRunEnds),
+    table("CircleRelation", kRelations),    table("Fault", kFaults),
+    table("FaultStep", kFaultSteps),        table("RunEnd", kRunEnds),
     table("NumberStatus", kNumberStatuses),
 };
 

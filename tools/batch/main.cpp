@@ -1,12 +1,14 @@
 // circles-batch: one run of circles per input line, one answer line out per
 // input line, for test harnesses and pipelines.
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "circles/console/command_line.h"
 #include "circles/console/console.h"
 #include "circles/console/cores.h"
 #include "circles/console/names.h"
@@ -22,8 +24,8 @@ using namespace circles;
 
 // Statuses: every line answered; output failed; a bad option or an unreadable input.
 constexpr int kAllAnswered = 0;
-constexpr int kOutputFailed = 1;
-constexpr int kUsageOrInputError = 2;
+constexpr int kOutputFailed = kToolOutputFailed;
+constexpr int kUsageOrInputError = kToolUsageError;
 
 // Blocks of this size keep the reads and writes few and the memory small.
 constexpr std::size_t kOutputBlock = std::size_t{64} * 1024;
@@ -126,10 +128,6 @@ int answer_files(const std::vector<std::string>& names, bool crlf, int jobs) {
 int run(int argc, char** argv) {
     CLI::App app{kDescription, "circles-batch"};
     app.footer(kDetails);
-    // File names such as /tmp/cases.txt are names on every platform, never
-    // options in the Windows style.
-    app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "circles-batch " CIRCLES_VERSION, "Print the version and exit");
     bool crlf = false;
     std::vector<std::string> names;
     int jobs = std::min(usable_cores(), kMostJobs);
@@ -138,16 +136,7 @@ int run(int argc, char** argv) {
         ->check(CLI::Range(1, kMostJobs))
         ->capture_default_str();
     app.add_option("FILE", names, "Inputs, read in order (- is standard input)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        return write_tool_output(kTool, app.help()) ? kAllAnswered : kOutputFailed;
-    } catch (const CLI::CallForVersion& version) {
-        return write_tool_output(kTool, std::string(version.what()) + "\n") ? kAllAnswered : kOutputFailed;
-    } catch (const CLI::ParseError& error) {
-        write_error_line(kTool, std::string(error.what()) + " (see --help)");
-        return kUsageOrInputError;
-    }
+    if (const std::optional<int> status = read_command_line(app, kTool, CIRCLES_VERSION, argc, argv)) return *status;
     if (names.empty()) names.emplace_back("-");
     return answer_files(names, crlf, jobs);
 }

@@ -1,10 +1,12 @@
 // circles-explain: one input read exactly as the circles program reads it,
 // then every step of its reading and evaluation, the exact answers beside
 // the program's, and the roundings that decided.
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "circles/console/command_line.h"
 #include "circles/console/console.h"
 #include "circles/console/names.h"
 #include "circles/console/streams.h"
@@ -16,8 +18,8 @@ namespace {
 
 using namespace circles;
 
-constexpr int kUsageStatus = 2;
-constexpr int kFailureStatus = 1;
+constexpr int kUsageStatus = kToolUsageError;
+constexpr int kFailureStatus = kToolOutputFailed;
 
 const char* const kDescription =
     "Shows why circles answers what it does: reads one input exactly as circles does\n"
@@ -80,21 +82,10 @@ int run_tool(int argc, char** argv) {
     std::string input_text;
     std::string file_name;
     bool as_json = false;
-    bool version = false;
     CLI::Option* input_option = app.add_option("--input", input_text, "Read TEXT instead of standard input");
     app.add_option("file", file_name, "Read this file instead of standard input")->excludes(input_option);
     app.add_flag("--json", as_json, "Print one JSON document instead of text");
-    app.add_flag("--version", version, "Print the version and stop");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        return output(app.help());
-    } catch (const CLI::ParseError& error) {
-        return usage_error(error.what());
-    }
-    if (version) {
-        return output(std::string("circles-explain ") + CIRCLES_VERSION + "\n");
-    }
+    if (const std::optional<int> status = read_command_line(app, kTool, CIRCLES_VERSION, argc, argv)) return *status;
     return print_explanation(input_option->count() > 0 ? &input_text : nullptr, file_name, as_json);
 }
 

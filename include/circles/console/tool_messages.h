@@ -8,24 +8,15 @@
 
 #include "circles/console/console.h"
 #include "circles/console/streams.h"
+#include "circles/shown_bytes.h"
 
 namespace circles {
 
 // A file name as it can stand in a one-line message: a control byte (an LF,
 // a tab, an escape) is shown as \xNN, every other byte as it is.
 inline std::string shown_name(std::string_view name) {
-    std::string shown;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            shown += c;
-            continue;
-        }
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-        shown += escape;
-    }
-    return shown;
+    return shown_bytes(
+        name, [](unsigned char byte) { return byte >= 0x20 && byte != 0x7F ? ByteShown::AsItIs : ByteShown::Hex; });
 }
 
 // "tool: text" and a line end on standard error.
