@@ -20,10 +20,11 @@ std::string padded(std::string text, std::size_t width) {
 // The bytes as a quoted string: printable ASCII as it is, others as \xHH.
 std::string quoted(const std::string& bytes) {
     const std::size_t shown = bytes.size() <= kShownTextBytes ? bytes.size() : kShownTextBytes - 8;
-    std::string text = "\"" + shown_bytes(std::string_view(bytes).substr(0, shown), [](unsigned char byte) {
-                           if (byte == '"' || byte == '\\') return ByteShown::Backslashed;
-                           return is_printable_ascii(byte) ? ByteShown::AsItIs : ByteShown::Hex;
-                       });
+    std::string text(1, '"');
+    text += shown_bytes(std::string_view(bytes).substr(0, shown), [](unsigned char byte) {
+        if (byte == '"' || byte == '\\') return ByteShown::Backslashed;
+        return is_printable_ascii(byte) ? ByteShown::AsItIs : ByteShown::Hex;
+    });
     text += '"';
     if (shown < bytes.size()) text += "... (" + std::to_string(bytes.size()) + " bytes)";
     return text;
