@@ -19,7 +19,7 @@ missing() {
     if [[ ${CIRCLES_ALLOW_SKIPS:-0} != 0 ]]; then
         skip "$2: needs the Debian package $1"
     else
-        fail "$2: needs the Debian package $1 (scripts/setup installs it; CIRCLES_ALLOW_SKIPS=1 skips instead)"
+        fail "$2: needs the Debian package $1 (scripts/setup test installs it; CIRCLES_ALLOW_SKIPS=1 skips instead)"
     fi
 }
 # expect DESCRIPTION COMMAND...: the command's success is the check.
