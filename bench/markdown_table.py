@@ -1,5 +1,5 @@
 """The benchmark scripts' one output format: a Markdown table, columns
-padded so that it reads as well in a terminal as in the README."""
+padded so that it reads as well in a terminal as in docs/benchmarks.md."""
 
 
 def print_table(header, rows):

@@ -6,20 +6,29 @@
 #
 #   circles_header_only(<target> <folder under /usr/include> <Debian package>)
 #
-# defines the INTERFACE target <target>, or stops with the package to install.
+# defines the INTERFACE target <target>. Without the headers, what links the
+# target fails to build, naming the package; nothing else does: the library
+# and the program circles need none of these, so a first build of the
+# program installs none of them.
 function(circles_header_only target folder package)
   if(TARGET ${target})
     return()
   endif()
+  add_library(${target} INTERFACE)
   set(headers /usr/include/${folder})
   if(NOT EXISTS ${headers})
-    message(FATAL_ERROR "${headers} not found: install the Debian package ${package}")
+    message(STATUS "${headers} not found (Debian package ${package}): what uses it will not build")
+    add_custom_target(${target}_missing
+      COMMAND ${CMAKE_COMMAND} -E echo "${headers} not found: install the Debian package ${package} (scripts/setup --list names its group)"
+      COMMAND ${CMAKE_COMMAND} -E false
+      VERBATIM)
+    add_dependencies(${target} ${target}_missing)
+    return()
   endif()
   set(root ${CMAKE_BINARY_DIR}/header-only/${target})
   file(MAKE_DIRECTORY ${root})
   if(NOT EXISTS ${root}/${folder})
     file(CREATE_LINK ${headers} ${root}/${folder} SYMBOLIC)
   endif()
-  add_library(${target} INTERFACE IMPORTED GLOBAL)
   target_include_directories(${target} SYSTEM INTERFACE ${root})
 endfunction()

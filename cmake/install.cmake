@@ -118,7 +118,7 @@ include(cmake/install_test.cmake)
 # A WebAssembly build is not installed: what users take from it is the npm
 # package (web/), which has a consumer test of its own.
 if(BUILD_TESTING AND NOT EMSCRIPTEN)
-  circles_add_install_test("${CIRCLES_TOOLS}" "")
+  circles_add_install_test("${CIRCLES_TOOLS}")
 endif()
 # The packages take the components that exist when CPack is included: after
 # the tools' rules.

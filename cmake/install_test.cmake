@@ -1,9 +1,8 @@
 # The test of an installed tree (tests/install/check-install): installs this
 # build into a prefix inside the build folder, then runs the installed tools
 # and builds tests/consumer/ against it with find_package and pkg-config.
-# `tools` are the tool targets of this build, `absent` the ones it lacks;
-# the test reports those as skipped.
-function(circles_add_install_test tools absent)
+# `tools` are the tool targets of this build.
+function(circles_add_install_test tools)
   find_program(CIRCLES_BASH bash REQUIRED)
   if(BUILD_SHARED_LIBS)
     set(shared ON)
@@ -26,7 +25,7 @@ function(circles_add_install_test tools absent)
             --work ${PROJECT_BINARY_DIR}/install-test
             --cxx ${CMAKE_CXX_COMPILER} --cxx-flags "${CMAKE_CXX_FLAGS}"
             --version ${PROJECT_VERSION} --libdir ${CMAKE_INSTALL_LIBDIR}
-            --tools "${tools}" --absent "${absent}"
+            --tools "${tools}"
             --man-pages ${man_pages} --shared ${shared}
             --exe-suffix "${CMAKE_EXECUTABLE_SUFFIX}"
             --toolchain "${CMAKE_TOOLCHAIN_FILE}"

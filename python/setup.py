@@ -34,7 +34,7 @@ class CMakeBuild(build_ext):
         if not build:
             build = os.path.abspath(os.path.join(self.build_temp, "cmake"))
             subprocess.check_call(["cmake", "-S", str(SOURCE), "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-                                   "-DBUILD_TESTING=OFF", f"-DPython3_EXECUTABLE={sys.executable}"])
+                                   "-DBUILD_TESTING=OFF", "-DCIRCLES_PYTHON=ON", f"-DPython3_EXECUTABLE={sys.executable}"])
         subprocess.check_call(["cmake", "--build", build, "--target", "circles_python", "--parallel", "2"])
         built = next(pathlib.Path(build, "python", "circles").glob("_circles*.so"))
         target = pathlib.Path(self.get_ext_fullpath(ext.name))

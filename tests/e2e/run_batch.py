@@ -70,7 +70,7 @@ class Counts:
             self.skip(where, f"needs the Debian package {package}")
         else:
             self.failed += 1
-            print(f"FAIL {where}: needs the Debian package {package} (scripts/setup installs it; "
+            print(f"FAIL {where}: needs the Debian package {package} (scripts/setup test installs it; "
                   f"{ALLOW_SKIPS}=1 skips instead)")
 
 

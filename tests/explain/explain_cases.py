@@ -153,15 +153,22 @@ def written_reach_cases(checks):
     checks.table_case("a large value is still beyond", b"1" + b"0" * 25000 + rest, {"written": "none"})
 
 
-def readme_example(checks):
-    """The README's full example is the tool's output, byte for byte."""
-    with open(os.path.join(HERE, "..", "..", "README.md"), encoding="utf-8") as readme:
-        text = readme.read()
+def documented_examples(checks):
+    """The full example of docs/explain.md is the tool's output, byte for
+    byte, and the README's excerpt (`| tail -n N`) is its last lines."""
     command = '$ circles-explain --input "'
-    start = text.index(command) + len(command)
-    data = text[start:text.index('"', start)]
-    shown = text[text.index("\n", start) + 1:text.index("```", start)]
-    checks.option_case("the README's example", ["--input", data], 0, stdout=shown.encode())
+    for document, excerpt in (("docs/explain.md", False), ("README.md", True)):
+        with open(os.path.join(HERE, "..", "..", document), encoding="utf-8") as f:
+            text = f.read()
+        start = text.index(command) + len(command)
+        data = text[start:text.index('"', start)]
+        shown = text[text.index("\n", start) + 1:text.index("```", start)]
+        if not excerpt:
+            checks.option_case(f"the example of {document}", ["--input", data], 0, stdout=shown.encode())
+            continue
+        run = checks.run(checks.tool, ["--input", data], b"")
+        checks.expect(f"the excerpt in {document}", [] if run.returncode == 0 and run.stdout.endswith(
+            shown.encode()) else [f"status {run.returncode}; not the output's last lines: {shown!r}"])
 
 
 def main():
@@ -181,7 +188,7 @@ def main():
     option_cases(checks)
     output_failure_cases(checks)
     written_reach_cases(checks)
-    readme_example(checks)
+    documented_examples(checks)
     print(f"circles-explain cases: {checks.passed} passed, {checks.failed} failed, {checks.skipped} skipped, "
           f"{table_rows} table rows")
     return 1 if checks.failed or table_rows == 0 else 0

@@ -19,7 +19,7 @@ missing() {
     if [[ ${CIRCLES_ALLOW_SKIPS:-0} != 0 ]]; then
         skip "$2: needs the Debian package $1"
     else
-        fail "$2: needs the Debian package $1 (scripts/setup installs it; CIRCLES_ALLOW_SKIPS=1 skips instead)"
+        fail "$2: needs the Debian package $1 (scripts/setup test installs it; CIRCLES_ALLOW_SKIPS=1 skips instead)"
     fi
 }
 # expect DESCRIPTION COMMAND...: the command's success is the check.
@@ -59,16 +59,12 @@ run_case() {
 }
 
 # check_tools BIN_DIR SUFFIX EMULATOR... : the installed programs on example
-# inputs. The tools named in $expected_tools must be there; those in
-# $absent_tools are not part of this build and are counted as skipped.
+# inputs. The tools named in $expected_tools must be there.
 check_tools() {
     local bin=$1 suffix=$2
     shift 2
     local runner=("$@") tool
-    for tool in ${absent_tools:-}; do
-        skip "$tool is not part of this build"
-    done
-    for tool in ${expected_tools:-}; do
+    for tool in ${expected_tools:?}; do
         local program=$bin/$tool$suffix
         if [[ ! -f $program ]]; then
             fail "$program is missing"
@@ -105,11 +101,12 @@ check_version() {
     fi
 }
 
-# check_man_pages FOLDER [.gz]: each page is there (compressed with .gz)
-# and groff renders it without a warning.
+# check_man_pages FOLDER [.gz]: each program's page (one for each of
+# $expected_tools) is there (compressed with .gz) and groff renders it
+# without a warning.
 check_man_pages() {
     local folder=$1 extension=${2:-} page file complaints
-    for page in circles circles-batch circles-explain; do
+    for page in ${expected_tools:?}; do
         file=$folder/$page.1$extension
         if [[ ! -f $file ]]; then
             fail "man page $file is missing"
