@@ -27,9 +27,9 @@ import numpy as np
 from . import _circles
 
 __all__ = [
-    "Fault", "FaultError", "FaultStep", "Lines", "NumberRead", "Numbers", "NumberStatus", "Relation",
-    "RunEnd", "RunResult", "Explanation", "batch_words", "classify", "classify_frame", "explain", "read_number",
-    "read_numbers", "run", "run_lines",
+    "ARGUMENTS", "Explanation", "Fault", "FaultError", "FaultStep", "FieldError", "Lines", "NumberRead", "Numbers",
+    "NumberStatus", "Relation", "RunEnd", "RunResult", "batch_words", "classify", "classify_frame", "explain",
+    "read_csv", "read_number", "read_numbers", "run", "run_lines",
 ]
 
 # ---- the library's enumerations --------------------------------------------
@@ -65,22 +65,33 @@ NumberStatus = _enumeration("NumberStatus", _VOCABULARY["NumberStatus"], "How re
 RunEnd = _enumeration("RunEnd", _VOCABULARY["RunEnd"], "How a whole run ended.")
 
 ARGUMENTS = ("x1", "y1", "r1", "x2", "y2", "r2")
-FAULT_HANDLING = ("raise", "status")
+_FAULT_HANDLING = ("raise", "status", "na")
+# The program's exit status for each fault, which faults="status" puts in a
+# faulting pair's place.
+_FAULT_STATUS = {fault: _circles._fault_status(fault.value) for fault in Fault if fault != Fault.NONE}
 
 
 class FaultError(ArithmeticError):
-    """A pair of circles whose evaluation faulted, so it has no relation.
+    """A pair of circles whose evaluation (or the reading of one of its
+    numbers) faulted, so it has no relation.
 
     Attributes: index (the first faulting pair: an int for a 1-D input, a
-    tuple for more dimensions, the row label for classify_frame), fault (a
-    Fault) and step (the FaultStep that raised it).
+    tuple for more dimensions, the row label for a Series or a DataFrame),
+    fault (a Fault), step (the FaultStep that raised it) and detail (a
+    sentence more, or None). It pickles with them, so it crosses processes
+    (multiprocessing, concurrent.futures, Dask) as itself.
     """
 
-    def __init__(self, index, fault, step):
-        super().__init__(f"the circles at index {index!r} fault: {fault.name} at {step.name}")
+    def __init__(self, index, fault, step, detail=None):
+        message = f"the circles at index {index!r} fault: {fault.name} at {step.name}"
+        super().__init__(message if detail is None else f"{message} ({detail})")
         self.index = index
         self.fault = fault
         self.step = step
+        self.detail = detail
+
+    def __reduce__(self):
+        return type(self), (self.index, self.fault, self.step, self.detail)
 
 
 NumberRead = collections.namedtuple("NumberRead", "status value consumed")
@@ -114,123 +125,15 @@ circles-explain --json, parsed into dicts and lists) and text (its text
 report, as circles-explain prints it)."""
 
 
-# ---- classify --------------------------------------------------------------
+# ---- classify: circles/_classify.py ----------------------------------------
 
-
-def classify(x1, y1, r1, x2, y2, r2, *, faults="raise"):
-    """How the circle (x1, y1, r1) and the circle (x2, y2, r2) lie.
-
-    Returns the program's answer as an int: 2 (the first encloses the
-    second, touching allowed), -2 (the second encloses the first, or they
-    are equal), 1 (the boundaries cross) or 0 (apart, touching from outside
-    allowed); see Relation.
-
-    The arguments are real numbers or numpy arrays (or sequences) of them,
-    broadcast together; then the result is an int8 array of the codes, of
-    the broadcast shape. float64 is used as it is; other real dtypes are
-    converted exactly, and a value that has no exact float64 (an int64
-    beyond 2**53 that is not a multiple of its spacing, a long double with
-    more bits) raises ValueError. Text is refused: read it with
-    read_numbers. The pairs are classified in C++ with the GIL released.
-
-    A pair whose evaluation faults (an invalid operation such as a NaN
-    compared, or an overflow) has no relation. faults="raise" (the default)
-    raises FaultError naming the first faulting index, the fault and the
-    step; faults="status" puts the program's exit status for the fault in
-    its place instead: 3 for an invalid operation, 4 for an overflow.
-
-    >>> classify(0.0, 0.0, 0.4, 0.6, 0.0, 1.0)   # 0.36 rounded up: they cross
-    1
-    """
-    # Six floats take the shortest way: the call's cost is mostly Python's.
-    if (type(x1) is float and type(y1) is float and type(r1) is float and type(x2) is float
-            and type(y2) is float and type(r2) is float and faults in FAULT_HANDLING):
-        code = _circles._classify_one(x1, y1, r1, x2, y2, r2)
-        return code if type(code) is int else fault_of_one(code, faults)
-    if faults not in FAULT_HANDLING:
-        raise ValueError(f"classify: faults must be one of {FAULT_HANDLING}, not {faults!r}")
-    values = (x1, y1, r1, x2, y2, r2)
-    codes = classify_arrays(values, ARGUMENTS, faults, "classify")
-    if all(is_scalar(value) for value in values):
-        return int(codes[()])
-    return codes
-
-
-def fault_of_one(code, faults):
-    fault, step, status = code
-    if faults == "raise":
-        raise FaultError(0, Fault(fault), FaultStep(step))
-    return status
-
-
-def is_scalar(value):
-    return not isinstance(value, np.ndarray) and np.ndim(value) == 0
-
-
-def classify_arrays(values, names, faults, caller):
-    """The codes of the broadcast arrays, or FaultError with the first
-    faulting index in the broadcast shape."""
-    arrays = [exact_float64(value, name, caller) for value, name in zip(values, names)]
-    try:
-        broadcast = np.broadcast_arrays(*arrays)
-    except ValueError:
-        shapes = ", ".join(f"{name} {array.shape}" for name, array in zip(names, arrays))
-        raise ValueError(f"{caller}: the shapes cannot be broadcast together: {shapes}") from None
-    shape = broadcast[0].shape
-    codes, index, fault, step = _circles._classify_arrays([array.reshape(-1) for array in broadcast])
-    if index >= 0 and faults == "raise":
-        where = index if len(shape) == 1 else tuple(int(i) for i in np.unravel_index(index, shape))
-        raise FaultError(where, Fault(fault), FaultStep(step))
-    return codes.reshape(shape)
-
-
-def exact_float64(value, name, caller):
-    """value as a float64 array holding exactly the same numbers."""
-    if value is None:
-        raise TypeError(f"{caller}: {name} is None; expected a real number or an array of them")
-    if isinstance(value, (str, bytes, bytearray)):
-        raise TypeError(f"{caller}: {name} is text ({type(value).__name__}); read text with circles.read_numbers")
-    if isinstance(value, int) and not isinstance(value, bool):
-        return exact_int(value, name, caller)
-    try:
-        array = np.asarray(value)
-    except ValueError as error:
-        raise ValueError(f"{caller}: {name} is not an array of real numbers: {error}") from None
-    kind = array.dtype.kind
-    if kind in "US":
-        raise TypeError(f"{caller}: {name} holds text (dtype {array.dtype}); read text with circles.read_numbers")
-    if kind not in "fiu":
-        raise TypeError(f"{caller}: {name} has dtype {array.dtype}; expected real numbers (float or int)")
-    if array.dtype == np.float64:
-        return array
-    converted = array.astype(np.float64)
-    # Every value of a real dtype of at most 32 bits has an exact float64;
-    # wider ones (int64, uint64, long double) are checked by converting back.
-    if array.dtype.itemsize > 4:
-        with np.errstate(invalid="ignore", over="ignore"):
-            inexact = converted.astype(array.dtype) != array
-        if kind == "f":
-            inexact &= ~np.isnan(array)
-        if inexact.any():
-            first = array.reshape(-1)[np.flatnonzero(inexact)[0]]
-            raise ValueError(f"{caller}: {name} holds {first!r}, which has no exact float64 value")
-    return converted
-
-
-def exact_int(value, name, caller):
-    try:
-        converted = float(value)
-    except OverflowError:
-        converted = None
-    if converted is None or int(converted) != value:
-        raise ValueError(f"{caller}: {name} is {value}, which has no exact float64 value")
-    return np.float64(converted)
+from ._classify import classify  # noqa: E402
 
 
 # ---- reading and runs ------------------------------------------------------
 
 
-def as_bytes(text, name, caller):
+def _as_bytes(text, name, caller):
     """The bytes the program would read: str is encoded as UTF-8."""
     if isinstance(text, str):
         return text.encode("utf-8", "surrogateescape")
@@ -250,7 +153,7 @@ def read_number(text):
     >>> read_number(" 0.1e1 rest")
     NumberRead(status=<NumberStatus.NUMBER: 0>, value=1.0, consumed=6)
     """
-    status, value, consumed = _circles._read_number(as_bytes(text, "text", "read_number"))
+    status, value, consumed = _circles._read_number(_as_bytes(text, "text", "read_number"))
     return NumberRead(NumberStatus(status), value, consumed)
 
 
@@ -278,7 +181,7 @@ def read_numbers(texts):
     items = array.reshape(-1) if array is not None else texts
     if not isinstance(items, collections.abc.Iterable):
         raise TypeError(f"read_numbers: texts must be a sequence of texts, not {type(texts).__name__}")
-    encoded = [as_bytes(text, f"texts[{i}]", "read_numbers") for i, text in enumerate(items)]
+    encoded = [_as_bytes(text, f"texts[{i}]", "read_numbers") for i, text in enumerate(items)]
     result = _circles._read_sequence(encoded)
     shape = array.shape if array is not None else (len(encoded),)
     return Numbers(*(column.reshape(shape) for column in result))
@@ -293,7 +196,7 @@ def run(data):
     RunResult(end=<RunEnd.ANSWER: 0>, relation=1, numbers_read=None, fault=<Fault.NONE: 0>, output=b'1\\r\\n', to_error=False, exit_status=0, step=<FaultStep.NONE: 0>, numbers=(0.0, 0.0, 2.0, 2.0, 0.0, 1.0))
     """
     end, relation, numbers_read, fault, step, output, to_error, status, numbers = _circles._run(
-        as_bytes(data, "data", "run"))
+        _as_bytes(data, "data", "run"))
     end = RunEnd(end)
     return RunResult(end, relation if end == RunEnd.ANSWER else None,
                      numbers_read if end == RunEnd.SHORT_INPUT else None, Fault(fault), output, to_error, status,
@@ -318,11 +221,11 @@ def run_lines(source):
     elif hasattr(source, "readinto"):
         result = _circles._lines_of_reader(source)
     else:
-        result = _circles._lines_of_bytes(contiguous_bytes(source))
+        result = _circles._lines_of_bytes(_contiguous_bytes(source))
     return Lines(*result)
 
 
-def contiguous_bytes(source):
+def _contiguous_bytes(source):
     """source's bytes in their logical order, as bytes(source) gives them:
     the buffer itself when it is C-contiguous, else a copy."""
     try:
@@ -354,7 +257,7 @@ def explain(data):
     >>> explain("0 0 2 2 0 1").document["verdict"]["exit_status"]
     0
     """
-    document, text = _circles._explain(as_bytes(data, "data", "explain"))
+    document, text = _circles._explain(_as_bytes(data, "data", "explain"))
     return Explanation(json.loads(document.decode("utf-8", "surrogateescape")),
                        text.decode("utf-8", "surrogateescape"))
 
@@ -364,3 +267,6 @@ def classify_frame(frame, columns=ARGUMENTS, *, faults="raise"):
     from .frame import classify_frame as classify_rows
 
     return classify_rows(frame, columns, faults=faults)
+
+
+from ._fields import FieldError, read_csv  # noqa: E402

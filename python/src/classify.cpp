@@ -122,6 +122,9 @@ py::tuple classify_arrays(const std::array<py::array_t<double, 0>, 6>& arrays) {
 void bind_classify(py::module_& module) {
     module.add_object("_classify_one",
                       py::reinterpret_steal<py::object>(PyCFunction_NewEx(&classify_one_method, nullptr, nullptr)));
+    module.def(
+        "_fault_status", [](int fault) { return fault_status(static_cast<Fault>(fault)); }, py::arg("fault"),
+        "The program's exit status for a fault (a Fault code).");
     module.def("_classify_arrays", &classify_arrays, py::arg("arrays"),
                "Six 1-D float64 arrays: (codes, first faulting index or -1, its fault, its step).");
 }

@@ -1,0 +1,310 @@
+// Fields that must each hold one number: the cells of a text column and the
+// number columns of a CSV text. Each field is read by the program's reader
+// from its own bytes, with the GIL released; nothing here converts a number
+// any other way.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bindings.h"
+#include "circles/read_number.h"
+
+namespace py = pybind11;
+
+namespace circles::python {
+
+namespace {
+
+// How a field read. The first four are the reader's own statuses for the
+// field's first number; the rest are the field's.
+enum class FieldStatus : std::uint8_t {
+    Number = static_cast<std::uint8_t>(NumberStatus::Number),      // one number, white space around it
+    NoNumber = static_cast<std::uint8_t>(NumberStatus::NoNumber),  // the reader found no number
+    Empty = static_cast<std::uint8_t>(NumberStatus::EndOfInput),   // only white space
+    Overflow = static_cast<std::uint8_t>(NumberStatus::Overflow),  // one number beyond the extended range
+    TextAfter = 4,                                                 // a number, then more than white space
+    NotText = 5,                                                   // a cell that is not str or bytes
+    Missing = 6,                                                   // a CSV record without this field
+};
+
+struct FieldRead {
+    FieldStatus status = FieldStatus::NoNumber;
+    double value = 0;
+};
+
+// One field: a number and nothing after it but white space, as the program
+// would see the field's bytes as its whole input up to the sixth number.
+FieldRead read_field(std::string_view text) noexcept {
+    const NumberRead first = read_number(text);
+    if (first.status != NumberStatus::Number) return {static_cast<FieldStatus>(first.status), 0.0};
+    const NumberRead rest = read_number(text.substr(first.consumed));
+    if (rest.status != NumberStatus::EndOfInput) return {FieldStatus::TextAfter, 0.0};
+    return {FieldStatus::Number, first.value};
+}
+
+// The UTF-8 bytes of a str cell (surrogateescape for lone surrogates, as
+// the package encodes text elsewhere), or of a bytes cell; kept alive in
+// `held` when they had to be made.
+std::optional<std::string_view> cell_bytes(PyObject* cell, std::vector<py::object>& held) {
+    if (PyBytes_Check(cell) != 0)
+        return std::string_view(PyBytes_AS_STRING(cell), static_cast<std::size_t>(PyBytes_GET_SIZE(cell)));
+    if (PyUnicode_Check(cell) == 0) return std::nullopt;
+    Py_ssize_t size = 0;
+    if (const char* utf8 = PyUnicode_AsUTF8AndSize(cell, &size)) return std::string_view(utf8, size);
+    PyErr_Clear();
+    PyObject* encoded = PyUnicode_AsEncodedString(cell, "utf-8", "surrogateescape");
+    if (encoded == nullptr) throw py::error_already_set();
+    held.push_back(py::reinterpret_steal<py::object>(encoded));
+    return std::string_view(PyBytes_AS_STRING(encoded), static_cast<std::size_t>(PyBytes_GET_SIZE(encoded)));
+}
+
+// A 1-D object array of cells: (values float64, statuses uint8 FieldStatus).
+// A cell that is not text gets NotText; its value is 0.
+py::tuple read_cells(const py::array& cells) {
+    if (cells.ndim() != 1 || cells.dtype().kind() != 'O') throw py::type_error("expected a 1-D object array");
+    const auto size = cells.shape(0);
+    std::vector<std::optional<std::string_view>> texts(static_cast<std::size_t>(size));
+    std::vector<py::object> held;
+    const auto* const base = static_cast<const char*>(cells.data());
+    for (py::ssize_t i = 0; i < size; ++i) {
+        PyObject* const cell = *reinterpret_cast<PyObject* const*>(base + (i * cells.strides(0)));
+        texts[static_cast<std::size_t>(i)] = cell_bytes(cell, held);
+    }
+    py::array_t<double> values(size);
+    py::array_t<std::uint8_t> statuses(size);
+    double* const value = values.mutable_data();
+    std::uint8_t* const status = statuses.mutable_data();
+    {
+        const py::gil_scoped_release unlocked;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const FieldRead read = texts[i] ? read_field(*texts[i]) : FieldRead{FieldStatus::NotText, 0.0};
+            value[i] = read.value;
+            status[i] = static_cast<std::uint8_t>(read.status);
+        }
+    }
+    return py::make_tuple(values, statuses);
+}
+
+// ---- CSV records -------------------------------------------------------------
+
+// The records of a CSV text: fields split at `separator`, a field that
+// starts with `quote` runs to the quote that closes it (a doubled quote
+// inside it is one quote, and a separator or line end inside it is text),
+// records end at LF (a CR before it belongs to no field), and lines with
+// nothing on them are skipped. A quoted field's view is what lies between
+// its quotes; one with text after its closing quote is viewed whole, quotes
+// and all, which no reader takes for a number.
+class CsvRecords {
+public:
+    CsvRecords(std::string_view text, char separator, char quote) : text_(text), separator_(separator), quote_(quote) {}
+
+    // The next record's fields, and the line it starts on (from 1); false
+    // at the end of the text. An unclosed quote sets unclosed_quote().
+    bool next(std::vector<std::string_view>& fields) {
+        fields.clear();
+        skip_blank_lines();
+        if (at_ >= text_.size()) return false;
+        record_line_ = line_;
+        for (;;) {
+            fields.push_back(field());
+            if (at_ >= text_.size()) return true;
+            const char ended = text_[at_++];
+            if (ended == '\n') {
+                ++line_;
+                return true;
+            }
+        }
+    }
+
+    [[nodiscard]] std::size_t record_line() const { return record_line_; }
+    [[nodiscard]] bool unclosed_quote() const { return unclosed_quote_; }
+
+private:
+    void skip_blank_lines() {
+        while (at_ < text_.size()) {
+            std::size_t end = at_;
+            if (text_[end] == '\r') ++end;
+            if (end < text_.size() && text_[end] != '\n') return;
+            if (end >= text_.size() && end == at_) return;
+            at_ = end + (end < text_.size() ? 1 : 0);
+            ++line_;
+        }
+    }
+
+    // One field from at_, leaving at_ on the separator or LF after it (or
+    // the end).
+    std::string_view field() {
+        const std::size_t start = at_;
+        if (at_ < text_.size() && text_[at_] == quote_) {
+            const std::optional<std::string_view> quoted = quoted_field();
+            if (quoted) return *quoted;
+        }
+        while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\n') ++at_;
+        std::size_t end = at_;
+        if (end > start && text_[end - 1] == '\r' && (end == text_.size() || text_[end] == '\n')) --end;
+        return text_.substr(start, end - start);
+    }
+
+    // The inside of a quoted field when its closing quote ends the field;
+    // else nothing, with at_ past the closing quote (the field is then read
+    // whole from its start).
+    std::optional<std::string_view> quoted_field() {
+        const std::size_t open = at_++;
+        for (;;) {
+            if (at_ >= text_.size()) {
+                unclosed_quote_ = true;
+                return text_.substr(open + 1);
+            }
+            const char c = text_[at_++];
+            if (c == '\n') ++line_;
+            if (c != quote_) continue;
+            if (at_ < text_.size() && text_[at_] == quote_) {
+                ++at_;
+                continue;
+            }
+            break;
+        }
+        const std::size_t close = at_ - 1;
+        std::size_t after = at_;
+        if (after < text_.size() && text_[after] == '\r' && (after + 1 == text_.size() || text_[after + 1] == '\n'))
+            ++after;
+        if (after < text_.size() && text_[after] != separator_ && text_[after] != '\n') {
+            at_ = open;
+            return std::nullopt;
+        }
+        at_ = after;
+        return text_.substr(open + 1, close - open - 1);
+    }
+
+    std::string_view text_;
+    char separator_;
+    char quote_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+    std::size_t record_line_ = 1;
+    bool unclosed_quote_ = false;
+};
+
+std::string_view bytes_of(const py::bytes& bytes) {
+    return {PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr()))};
+}
+
+char one_byte(const py::bytes& bytes, const char* name) {
+    const std::string_view text = bytes_of(bytes);
+    if (text.size() != 1 || text[0] == '\n' || text[0] == '\r')
+        throw py::value_error(std::string("read_csv: ") + name + " must be one byte, not a line end");
+    return text[0];
+}
+
+// The header record's fields, as bytes.
+py::list csv_header(const py::bytes& data, const py::bytes& separator, const py::bytes& quote) {
+    CsvRecords records(bytes_of(data), one_byte(separator, "sep"), one_byte(quote, "quotechar"));
+    std::vector<std::string_view> fields;
+    py::list names;
+    if (!records.next(fields)) return names;
+    for (const std::string_view field : fields) names.append(py::bytes(field.data(), field.size()));
+    return names;
+}
+
+constexpr std::size_t kColumns = 6;
+
+// Where the reading of the number columns stopped: the record (from 0) and
+// its line, which of the six columns, how the field read, the field's bytes
+// and the record's field count.
+struct CsvStop {
+    std::size_t row = 0;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    FieldStatus status = FieldStatus::Number;
+    std::string_view field;
+    std::size_t fields = 0;
+};
+
+struct CsvNumbers {
+    std::array<std::vector<double>, kColumns> columns;
+    std::size_t rows = 0;
+    std::optional<CsvStop> stop;
+    bool unclosed_quote = false;
+    std::size_t unclosed_line = 0;
+};
+
+// The six columns at `positions` of every record after the header, up to
+// `row_limit` records; stops at the first field that is not one number or
+// the first record whose field count is not the header's.
+CsvNumbers read_csv_numbers(CsvRecords& records, const std::array<std::size_t, kColumns>& positions,
+                            std::size_t row_limit) {
+    CsvNumbers numbers;
+    std::vector<std::string_view> fields;
+    if (!records.next(fields)) return numbers;
+    const std::size_t header_fields = fields.size();
+    while (numbers.rows < row_limit && records.next(fields)) {
+        if (records.unclosed_quote()) break;
+        for (std::size_t k = 0; k < kColumns; ++k) {
+            const std::size_t position = positions[k];
+            const FieldRead read =
+                position < fields.size() ? read_field(fields[position]) : FieldRead{FieldStatus::Missing, 0.0};
+            if (read.status != FieldStatus::Number || fields.size() != header_fields) {
+                const std::string_view field = position < fields.size() ? fields[position] : std::string_view();
+                numbers.stop = CsvStop{numbers.rows, records.record_line(), k, read.status, field, fields.size()};
+                return numbers;
+            }
+            numbers.columns[k].push_back(read.value);
+        }
+        ++numbers.rows;
+    }
+    numbers.unclosed_quote = records.unclosed_quote();
+    numbers.unclosed_line = records.record_line();
+    return numbers;
+}
+
+// (six float64 arrays, rows, stop) where stop is None or (row, line,
+// column, status, field bytes, fields in the record, header fields), and an
+// unclosed quote is ValueError naming its line.
+py::tuple csv_numbers(const py::bytes& data, const py::bytes& separator, const py::bytes& quote,
+                      const std::array<std::size_t, kColumns>& positions, std::size_t row_limit) {
+    CsvRecords records(bytes_of(data), one_byte(separator, "sep"), one_byte(quote, "quotechar"));
+    CsvNumbers numbers;
+    {
+        const py::gil_scoped_release unlocked;
+        numbers = read_csv_numbers(records, positions, row_limit);
+    }
+    if (numbers.unclosed_quote)
+        throw py::value_error("read_csv: the quoted field on line " + std::to_string(numbers.unclosed_line) +
+                              " is never closed");
+    py::list columns;
+    for (const std::vector<double>& column : numbers.columns) {
+        py::array_t<double> array(static_cast<py::ssize_t>(numbers.rows));
+        std::copy_n(column.data(), numbers.rows, array.mutable_data());
+        columns.append(array);
+    }
+    py::object stop = py::none();
+    if (numbers.stop) {
+        const CsvStop& s = *numbers.stop;
+        stop = py::make_tuple(s.row, s.line, s.column, static_cast<int>(s.status),
+                              py::bytes(s.field.data(), s.field.size()), s.fields);
+    }
+    return py::make_tuple(columns, numbers.rows, stop);
+}
+
+}  // namespace
+
+void bind_fields(py::module_& module) {
+    module.def("_read_cells", &read_cells, py::arg("cells"),
+               "A 1-D object array of str or bytes: (values, statuses), each cell one whole number.");
+    module.def("_csv_header", &csv_header, py::arg("data"), py::arg("separator"), py::arg("quote"),
+               "The header record's fields of a CSV text, as bytes.");
+    module.def("_csv_numbers", &csv_numbers, py::arg("data"), py::arg("separator"), py::arg("quote"),
+               py::arg("positions"), py::arg("row_limit"),
+               "Six columns of a CSV text read as numbers: (columns, rows, stop or None).");
+}
+
+}  // namespace circles::python
