@@ -58,3 +58,16 @@ def test_bag_of_files_of_lines(client, tmp_path):
     for path, lines in zip(paths, got):
         want = circles.run_lines(path)
         assert all(np.array_equal(g, w) for g, w in zip(lines, want))
+
+
+def test_a_fault_in_a_partition_names_the_row_of_the_whole_frame(client):
+    frame = million_rows().iloc[:200_000].fillna(1.0)
+    frame.index = frame.index * 3 + 1_000   # labels that are no partition's own positions
+    label = frame.index[150_007]
+    frame.loc[label, "x1"] = np.nan
+    parted = dask.dataframe.from_pandas(frame, npartitions=4)
+    relations = parted.map_partitions(circles.classify_frame, meta=pd.Series(dtype="int8", name="relation"))
+    with pytest.raises(circles.FaultError) as raised:
+        client.compute(relations).result(timeout=RESULT_TIMEOUT)
+    assert raised.value.index == label
+    assert raised.value.fault == circles.Fault.INVALID_OPERATION
