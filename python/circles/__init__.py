@@ -127,7 +127,12 @@ report, as circles-explain prints it)."""
 
 # ---- classify: circles/_classify.py ----------------------------------------
 
-from ._classify import classify  # noqa: E402
+from ._classify import _classify_general  # noqa: E402
+
+# classify is the module's C++ function: six scalars are classified there,
+# anything else is handed to _classify_general.
+_circles._classify_general = _classify_general
+classify = _circles.classify
 
 
 # ---- reading and runs ------------------------------------------------------

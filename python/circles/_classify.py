@@ -10,38 +10,10 @@ from . import _FAULT_HANDLING, _FAULT_STATUS, ARGUMENTS, Fault, FaultError, Faul
 _OVERFLOW_STATUS = _FAULT_STATUS[Fault.OVERFLOW]
 
 
-def classify(*values, faults="raise"):
-    """How the circle (x1, y1, r1) and the circle (x2, y2, r2) lie.
-
-    classify(x1, y1, r1, x2, y2, r2) or classify(table), where table is an
-    array of shape (..., 6) whose last axis holds x1 y1 r1 x2 y2 r2.
-
-    Returns the program's answer as an int: 2 (the first encloses the
-    second, touching allowed), -2 (the second encloses the first, or they
-    are equal), 1 (the boundaries cross) or 0 (apart, touching from outside
-    allowed); see Relation, whose members equal these codes.
-
-    The arguments are real numbers, numpy arrays, lists or pandas Series
-    (nullable Int64/Float64 ones too; <NA> is taken as NaN), broadcast
-    together; the result is then an int8 array of the broadcast shape, or
-    for Series an int8 Series with their index, named "relation". float64
-    is used as it is; other real dtypes are converted exactly, and a value
-    that has no exact float64 (an int64 beyond 2**53 that is not a multiple
-    of its spacing, a long double with more bits) raises ValueError naming
-    the argument. Text is refused: read it with read_numbers, read_csv or
-    classify_frame. The pairs are classified in C++ with the GIL released.
-
-    A pair whose evaluation faults (an invalid operation such as a NaN
-    compared, or an overflow) has no relation. faults="raise" (the default)
-    raises FaultError naming the first faulting pair (its index, or its
-    label for Series), the fault and the step; faults="status" puts the
-    program's exit status for the fault in its place (3 invalid operation,
-    4 overflow); faults="na" leaves it missing: None for scalars, a masked
-    array for arrays, <NA> in a nullable Int8 Series for Series.
-
-    >>> classify(0.0, 0.0, 0.4, 0.6, 0.0, 1.0)   # 0.36 rounded up: they cross
-    1
-    """
+def _classify_general(*values, faults="raise"):
+    """classify for every call but six scalars that answer (the package's
+    classify, in C++, takes those itself): arrays, tables, Series, scalars
+    of other types, errors, and faults to raise."""
     if faults not in _FAULT_HANDLING:
         raise ValueError(f"classify: faults must be one of {_FAULT_HANDLING}, not {faults!r}")
     if len(values) == 1:

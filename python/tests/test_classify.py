@@ -154,3 +154,28 @@ def test_threads_get_the_same_answers():
         results = list(pool.map(lambda _: circles.classify(*columns), range(8)))
     for got in results:
         assert np.array_equal(got, want)
+
+
+def as_scalar_of(kind, value):
+    """value as a scalar of another type, where that type holds it exactly."""
+    if kind == "numpy float64":
+        return np.float64(value)
+    if kind in ("int", "numpy int64") and math.isfinite(value) and value == int(value) and abs(value) <= 2**62:
+        return int(value) if kind == "int" else np.int64(int(value))
+    return value
+
+
+@settings(max_examples=300, deadline=None)
+@given(st.one_of(st.lists(edge_floats(), min_size=6, max_size=6), near_tangent_pairs()),
+       st.lists(st.sampled_from(["float", "numpy float64", "int", "numpy int64"]), min_size=6, max_size=6))
+def test_scalar_calls_of_any_type_equal_the_array_call(values, kinds):
+    scalars = [as_scalar_of(kind, value) for kind, value in zip(kinds, values)]
+    want = int(circles.classify(*[np.array([value]) for value in values], faults="status")[0])
+    assert circles.classify(*scalars, faults="status") == want
+    assert circles.classify(*scalars, faults="na") == (None if want in (3, 4) else want)
+    if want in (3, 4):
+        with pytest.raises(circles.FaultError) as raised:
+            circles.classify(*scalars)
+        assert raised.value.index == 0 and raised.value.fault == {3: circles.Fault.INVALID_OPERATION, 4: circles.Fault.OVERFLOW}[want]
+    else:
+        assert circles.classify(*scalars) == want
