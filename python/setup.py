@@ -2,6 +2,10 @@
 
     python3 -m pip install --no-build-isolation .
 
+or a wheel, with Debian's python3-build:
+
+    python3 -m build --no-isolation --wheel .
+
 with Debian's setuptools (python3-setuptools, python3-wheel). The extension
 is the project's CMake target circles_python, configured and built in a
 folder of its own under the build's temporary folder. The environment
@@ -42,16 +46,13 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built, target)
 
 
+# The metadata is in pyproject.toml; the version (dynamic there) is the
+# project's, or CIRCLES_VERSION for a copy of this folder built on its own.
 setup(
-    name="circles",
     version=os.environ.get("CIRCLES_VERSION") or project_version(),
-    description="How two circles lie, exactly as the circles program decides it",
-    license="see LICENSE",
     packages=["circles"],
     package_data={"circles": ["*.pyi", "py.typed"]},
     ext_modules=[Extension("circles._circles", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
-    python_requires=">=3.9",
-    install_requires=["numpy"],
     zip_safe=False,
 )

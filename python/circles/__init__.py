@@ -26,6 +26,8 @@ import numpy as np
 
 from . import _circles
 
+__version__ = _circles._version
+
 __all__ = [
     "ARGUMENTS", "Explanation", "Fault", "FaultError", "FaultStep", "FieldError", "Lines", "NumberRead", "Numbers",
     "NumberStatus", "Relation", "RunEnd", "RunResult", "batch_words", "classify", "classify_frame", "explain",

@@ -32,6 +32,7 @@ py::dict vocabulary() {
 
 PYBIND11_MODULE(_circles, module) {
     module.doc() = "The circles library's functions; use the package circles.";
+    module.attr("_version") = CIRCLES_PROJECT_VERSION;
     module.def("_vocabulary", &vocabulary, "The library's enumerations: {name: [(code, name, word, prose)]}.");
     circles::python::bind_classify(module);
     circles::python::bind_reading(module);
