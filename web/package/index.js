@@ -118,13 +118,34 @@ function classifyOne(values) {
 // stays small for any count.
 const kBlockPairs = 1 << 16;
 
-function classifyArrays(arrays) {
-  const count = arrays[0].length;
-  for (const array of arrays) {
-    if (!(array instanceof Float64Array) || array.length !== count) {
-      throw new TypeError("circles: classify takes six numbers or six Float64Arrays of one length");
-    }
+// The typed arrays' own accessors, taken from the prototype that every
+// typed array shares: a subclass (or an object made to look like one) may
+// override length, subarray or set, but not what these read from the data.
+const typedArrayPrototype = Object.getPrototypeOf(Uint8Array.prototype);
+const typedArrayGetter = (name) => Object.getOwnPropertyDescriptor(typedArrayPrototype, name).get;
+const kindOf = typedArrayGetter(Symbol.toStringTag);
+const bufferOf = typedArrayGetter("buffer");
+const byteOffsetOf = typedArrayGetter("byteOffset");
+const byteLengthOf = typedArrayGetter("byteLength");
+
+const argumentNames = ["x1", "y1", "r1", "x2", "y2", "r2"];
+
+// A Float64Array's values as a view of its own, its length from its bytes.
+function float64Values(array, k) {
+  if (kindOf.call(array) !== "Float64Array") {
+    throw new TypeError(`circles: classify's ${argumentNames[k]} is not a Float64Array; give six numbers or six Float64Arrays`);
   }
+  return new Float64Array(bufferOf.call(array), byteOffsetOf.call(array), byteLengthOf.call(array) / 8);
+}
+
+function classifyArrays(given) {
+  const arrays = given.map(float64Values);
+  const count = arrays[0].length;
+  arrays.forEach((array, k) => {
+    if (array.length !== count) {
+      throw new RangeError(`circles: classify's ${argumentNames[k]} holds ${array.length} values, but x1 holds ${count}: the six arrays must be of one length`);
+    }
+  });
   const relations = new Int8Array(count);
   const block = Math.min(count, kBlockPairs);
   const base = wasm.circles_input(block * (6 * 8 + 1));
@@ -161,7 +182,7 @@ const encoder = new TextEncoder();
 function putInput(input) {
   let bytes;
   if (typeof input === "string") bytes = encoder.encode(input);
-  else if (input instanceof Uint8Array) bytes = input;
+  else if (kindOf.call(input) === "Uint8Array") bytes = new Uint8Array(bufferOf.call(input), byteOffsetOf.call(input), byteLengthOf.call(input));
   else throw new TypeError("circles: the input is a string or a Uint8Array");
   const pointer = wasm.circles_input(bytes.length);
   new Uint8Array(wasm.memory.buffer, pointer, bytes.length).set(bytes);

@@ -242,10 +242,44 @@ test("explain table and generated inputs against circles-explain", (t) => {
 
 test("arguments that are not numbers, strings or bytes are refused", () => {
   assert.throws(() => classify("0", 0, 1, 0, 0, 1), TypeError);
-  assert.throws(() => classify(new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(3)), TypeError);
   assert.throws(() => run(42), TypeError);
   assert.throws(() => readNumber(null), TypeError);
   assert.throws(() => explain(undefined), TypeError);
+});
+
+// Arrays whose `length` says other than their data: the package goes by the
+// data, so no call reads values that a previous call left in the module's
+// memory, and six arrays of different lengths are a RangeError.
+test("lengths come from the data, not from a length that lies", () => {
+  const lyingAbout = (Base, claimed) =>
+    class extends Base {
+      get length() {
+        return claimed;
+      }
+    };
+  const Overstated = lyingAbout(Float64Array, 4);
+  const Understated = lyingAbout(Float64Array, 0);
+  const four = (value) => new Float64Array(4).fill(value);
+  const encloses = [0, 0, 2, 0, 0, 1];  // 2 for every pair: what a stale read would give
+  const apart = [0, 0, 1, 5, 0, 1];
+  const cases = [
+    ["overstated", () => classify(...apart.map((v) => Overstated.of(v, v))), [0, 0]],
+    ["understated", () => classify(...apart.map((v) => Understated.of(v, v, v))), [0, 0, 0]],
+  ];
+  for (const [what, call, want] of cases) {
+    classify(...encloses.map(four));
+    assert.deepEqual([...call()], want, what);
+  }
+  const mixed = [...encloses.slice(0, 5).map(four), Overstated.of(1, 1)];
+  assert.throws(() => classify(...mixed), (error) => error instanceof RangeError && /\br2\b/.test(error.message));
+  const plain = [0, 0, 1, 0, 0, 1].map(four);
+  plain[1] = new Float64Array(3);
+  assert.throws(() => classify(...plain), (error) => error instanceof RangeError && /\by1\b/.test(error.message));
+
+  // The same for bytes: a Uint8Array that claims more than it holds.
+  run("0 0 2 0 0 1");
+  const bytes = lyingAbout(Uint8Array, 11).from(encoder.encode("1 2"));
+  assert.deepEqual(run(bytes).outcome, { end: "short", numbersRead: 2 });
 });
 
 test("a large input and an empty one", () => {
