@@ -13,7 +13,7 @@ export type Fault = "invalid" | "overflow";
 export type FaultStep = "centre" | "distance" | "radius-difference" | "containment" | "radius-sum" | "reading";
 
 /** An arithmetic fault: the evaluation stopped without an answer. */
-export class CirclesFault extends Error {
+export class FaultError extends Error {
   readonly fault: Fault;
   readonly step: FaultStep;
   /** The pair that faulted, when classify was given arrays. */
@@ -71,7 +71,7 @@ export type NumberRead =
   | { status: "number"; value: number; consumed: number }
   | { status: "no-number" | "end-of-input"; consumed: number };
 
-/** One number read as the program reads its input; an overflow throws CirclesFault. */
+/** One number read as the program reads its input; an overflow throws FaultError. */
 export function readNumber(text: string | Uint8Array): NumberRead;
 
 /** circles-batch: one word per input line ("2", "-2", "1", "0", "invalid", "overflow", "short N"). */

@@ -11,8 +11,8 @@ import { pathToFileURL } from "node:url";
 import { generatedLines } from "./generated-lines.mjs";
 import { rows, unescape } from "./case-tables.mjs";
 
-const { classify, run, readNumber, runLines, explain, CirclesFault } = await import(
-  pathToFileURL(join(process.env.CIRCLES_PACKAGE, "index.js"))
+const { classify, run, readNumber, runLines, explain, FaultError } = await import(
+  pathToFileURL(join(process.env.CIRCLES_PACKAGE, "node.mjs"))
 );
 
 const encoder = new TextEncoder();
@@ -63,7 +63,7 @@ function classifyWords(text) {
   try {
     return String(classify(...values));
   } catch (error) {
-    if (error instanceof CirclesFault) return `${error.fault} ${error.step}`;
+    if (error instanceof FaultError) return `${error.fault} ${error.step}`;
     throw error;
   }
 }
@@ -134,7 +134,7 @@ test("circles table through classify on Float64Arrays, and a fault's index", (t)
       classify(...columns(table));
       return "no fault";
     } catch (error) {
-      if (!(error instanceof CirclesFault)) throw error;
+      if (!(error instanceof FaultError)) throw error;
       const got = `${error.fault} ${error.step} at ${error.index}`;
       const want = `${row.outcome.split(/\s+/).join(" ")} at 5`;
       return got === want ? null : `gave ${got}, want ${want}`;

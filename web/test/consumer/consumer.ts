@@ -1,6 +1,6 @@
 // The declarations as a TypeScript user meets them: every call and result
 // type-checks under strict settings.
-import { CirclesFault, classify, readNumber, run, runLines } from "circles-wasm";
+import { FaultError, classify, readNumber, run, runLines } from "circles-wasm";
 import type { NumberRead, Relation, RunResult } from "circles-wasm";
 
 const relation: Relation = classify(0, 0, 0.4, 0.6, 0, 1);
@@ -20,7 +20,7 @@ const words: string[] = runLines("1 2\n");
 try {
   classify(0, 0, Infinity, 0, 0, Infinity);
 } catch (error) {
-  if (error instanceof CirclesFault) {
+  if (error instanceof FaultError) {
     const where: string = `${error.fault} at ${error.step}`;
     void where;
   }
