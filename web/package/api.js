@@ -3,11 +3,12 @@
 // strings and records out, and an exception for a fault. Every answer is the
 // library's own.
 //
-// This file is the body the package's entries share: the build puts it at
-// the head of index.js (browsers and bundlers: entry-browser.js, where
-// init() loads the module) and of node.cjs (Node: entry-node.cjs, which
-// loads it at once). So it has no import, no export and no import.meta: it
-// declares, and the entry loads the module and exports.
+// This file, after arguments.js, is the body the package's entries share:
+// the build puts both at the head of index.js (browsers and bundlers:
+// entry-browser.js, where init() loads the module) and of node.cjs (Node:
+// entry-node.cjs, which loads it at once). So they have no import, no
+// export and no import.meta: they declare, and each entry loads the module
+// and exports.
 
 // The module's exports once loaded (attach), and what is read from it then.
 let wasm = null;
@@ -118,9 +119,6 @@ function lastFault(index) {
 }
 
 function classifyOne(values) {
-  for (const value of values) {
-    if (typeof value !== "number") throw new TypeError("circles: classify takes six numbers or six Float64Arrays");
-  }
   const code = wasm.circles_classify(...values);
   if (code === noRelation) throw lastFault();
   return code;
@@ -130,43 +128,17 @@ function classifyOne(values) {
 // stays small for any count.
 const kBlockPairs = 1 << 16;
 
-// The typed arrays' own accessors, taken from the prototype that every
-// typed array shares: a subclass (or an object made to look like one) may
-// override length, subarray or set, but not what these read from the data.
-const typedArrayPrototype = Object.getPrototypeOf(Uint8Array.prototype);
-const typedArrayGetter = (name) => Object.getOwnPropertyDescriptor(typedArrayPrototype, name).get;
-const kindOf = typedArrayGetter(Symbol.toStringTag);
-const bufferOf = typedArrayGetter("buffer");
-const byteOffsetOf = typedArrayGetter("byteOffset");
-const byteLengthOf = typedArrayGetter("byteLength");
-
-const argumentNames = ["x1", "y1", "r1", "x2", "y2", "r2"];
-
-// A Float64Array's values as a view of its own, its length from its bytes.
-function float64Values(array, k) {
-  if (kindOf.call(array) !== "Float64Array") {
-    throw new TypeError(`circles: classify's ${argumentNames[k]} is not a Float64Array; give six numbers or six Float64Arrays`);
-  }
-  return new Float64Array(bufferOf.call(array), byteOffsetOf.call(array), byteLengthOf.call(array) / 8);
-}
-
-function classifyArrays(given) {
-  const arrays = given.map(float64Values);
-  const count = arrays[0].length;
-  arrays.forEach((array, k) => {
-    if (array.length !== count) {
-      throw new RangeError(`circles: classify's ${argumentNames[k]} holds ${array.length} values, but x1 holds ${count}: the six arrays must be of one length`);
-    }
-  });
+function classifyColumns(columns) {
+  const count = columns[0].length;
   const relations = new Int8Array(count);
   const block = Math.min(count, kBlockPairs);
   const base = wasm.circles_input(block * (6 * 8 + 1));
   for (let start = 0; start < count; start += block) {
     const size = Math.min(block, count - start);
     const memory = wasm.memory.buffer;
-    const pointers = arrays.map((array, k) => {
+    const pointers = columns.map((column, k) => {
       const pointer = base + k * block * 8;
-      new Float64Array(memory, pointer, size).set(array.subarray(start, start + size));
+      new Float64Array(memory, pointer, size).set(column.subarray(start, start + size));
       return pointer;
     });
     const into = base + 6 * block * 8;
@@ -180,23 +152,20 @@ function classifyArrays(given) {
 /**
  * How two circles lie: 2 (the first encloses the second), -2 (the second
  * encloses the first, or they are equal), 1 (they cross) or 0 (apart).
- * Six numbers give one code; six Float64Arrays give an Int8Array of codes.
- * A fault throws FaultError (with `index`, the pair, for arrays).
+ * Six numbers give one code; six arrays of one length (Arrays of numbers or
+ * typed arrays of any kind, each value taken exactly as binary64) give an
+ * Int8Array of codes. A fault throws FaultError (with `index`, the pair,
+ * for arrays).
  */
-function classify(x1, y1, r1, x2, y2, r2) {
+function classify(...values) {
   if (wasm === null) needsModule();
-  const values = [x1, y1, r1, x2, y2, r2];
-  return values[0] instanceof Float64Array ? classifyArrays(values) : classifyOne(values);
+  const { numbers, columns } = classifyArguments(values);
+  return numbers ? classifyOne(numbers) : classifyColumns(columns);
 }
 
-const encoder = new TextEncoder();
-
-// Places the input's bytes (a string as UTF-8) in the module; returns their count.
-function putInput(input) {
-  let bytes;
-  if (typeof input === "string") bytes = encoder.encode(input);
-  else if (kindOf.call(input) === "Uint8Array") bytes = new Uint8Array(bufferOf.call(input), byteOffsetOf.call(input), byteLengthOf.call(input));
-  else throw new TypeError("circles: the input is a string or a Uint8Array");
+// Places the input's bytes in the module; returns their count.
+function putInput(input, caller) {
+  const bytes = inputBytes(input, caller);
   const pointer = wasm.circles_input(bytes.length);
   new Uint8Array(wasm.memory.buffer, pointer, bytes.length).set(bytes);
   return bytes.length;
@@ -216,7 +185,7 @@ function runOutcome() {
  */
 function run(input) {
   if (wasm === null) needsModule();
-  const exitStatus = wasm.circles_run(putInput(input));
+  const exitStatus = wasm.circles_run(putInput(input, "run"));
   const text = new Uint8Array(wasm.memory.buffer, result("text"), result("textSize")).slice();
   const empty = new Uint8Array(0);
   const toError = result("toError") !== 0;
@@ -238,7 +207,7 @@ function run(input) {
  */
 function readNumber(text) {
   if (wasm === null) needsModule();
-  const status = words.NumberStatus.get(wasm.circles_read_number(putInput(text)));
+  const status = words.NumberStatus.get(wasm.circles_read_number(putInput(text, "readNumber")));
   if (status === "overflow") throw lastFault();
   const consumed = result("consumed");
   return status === "number" ? { status, value: result("value"), consumed } : { status, consumed };
@@ -251,7 +220,7 @@ function readNumber(text) {
  */
 function runLines(input) {
   if (wasm === null) needsModule();
-  const size = wasm.circles_run_lines(putInput(input), 0);
+  const size = wasm.circles_run_lines(putInput(input, "runLines"), 0);
   if (size === 0) return [];
   const answers = asciiDecoder.decode(new Uint8Array(wasm.memory.buffer, result("text"), size));
   return answers.slice(0, -1).split("\n");
@@ -264,15 +233,15 @@ function wasmText(pointer, size) {
 }
 
 /**
- * Why the program answers what it does: `json` is the document that
+ * Why the program answers what it does: `document` is what
  * circles-explain --json prints, parsed; `text` is what circles-explain
  * prints. Both come from the explanation library, byte for byte.
  */
 function explain(input) {
   if (wasm === null) needsModule();
-  wasm.circles_explain(putInput(input));
+  wasm.circles_explain(putInput(input, "explain"));
   return {
-    json: JSON.parse(wasmText(result("document"), result("documentSize"))),
+    document: JSON.parse(wasmText(result("document"), result("documentSize"))),
     text: wasmText(result("text"), result("textSize")),
   };
 }
