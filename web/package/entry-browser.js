@@ -41,7 +41,7 @@ async function compile(source) {
     if (type.split(";")[0].trim() === "application/wasm") return WebAssembly.compileStreaming(source);
     return WebAssembly.compile(await source.arrayBuffer());
   }
-  if (ArrayBuffer.isView(source) || source instanceof ArrayBuffer) return WebAssembly.compile(source);
+  if (ArrayBuffer.isView(source) || isBuffer(source)) return WebAssembly.compile(inputBytes(source, "init"));
   throw new TypeError(`circles: init's wasm is ${wasmSourceKinds}`);
 }
 
