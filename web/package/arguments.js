@@ -84,12 +84,14 @@ function classifyArguments(values) {
   columns.forEach((column, k) => {
     if (column.length !== columns[0].length) {
       throw new RangeError(
-        `circles: classify's ${argumentNames[k]} holds ${column.length} values, but x1 holds ${columns[0].length}: the six arrays must be of one length`,
+        `circles: classify's ${argumentNames[k]} holds ${valueCount(column.length)}, but x1 holds ${valueCount(columns[0].length)}: the six arrays must be of one length`,
       );
     }
   });
   return { columns };
 }
+
+const valueCount = (count) => `${count} value${count === 1 ? "" : "s"}`;
 
 function refuse(values, k) {
   const why = k === 0 ? "not a number or an array of numbers" : `but x1 is ${describe(values[0])}`;
