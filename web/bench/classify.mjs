@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 
 const [packageDir, file, runs] = process.argv.slice(2);
-const { classify } = await import(pathToFileURL(join(packageDir, "index.js")));
+const { classify } = await import(pathToFileURL(join(packageDir, "node.mjs")));
 const bytes = readFileSync(file);
 const all = new Float64Array(bytes.buffer, bytes.byteOffset, bytes.length / 8);
 const count = all.length / 6;

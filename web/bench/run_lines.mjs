@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 
 const [packageDir, file, runs] = process.argv.slice(2);
-const { runLines } = await import(pathToFileURL(join(packageDir, "index.js")));
+const { runLines } = await import(pathToFileURL(join(packageDir, "node.mjs")));
 const input = readFileSync(file);
 let best = Infinity;
 let words = [];

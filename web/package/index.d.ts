@@ -1,3 +1,8 @@
+// The declarations of circles-wasm, one text for both module systems
+// (index.d.ts for import, index.d.cts for require). They name no type of
+// the DOM's or of Node's, so that they type-check in any project; where
+// the package takes such a value, a shape stands for it.
+
 /** 2: the first encloses the second; -2: the second encloses the first, or they are equal; 1: they cross; 0: apart. */
 export type Relation = 2 | -2 | 1 | 0;
 
@@ -12,13 +17,56 @@ export type Fault = "invalid" | "overflow";
  */
 export type FaultStep = "centre" | "distance" | "radius-difference" | "containment" | "radius-sum" | "reading";
 
+/** How a run ended: an answer, a short input, or a fault. */
+export type RunEnd = "answer" | "short" | "fault";
+
+/** What reading one number found (an overflow throws FaultError instead). */
+export type NumberStatus = "number" | "no-number" | "end-of-input";
+
 /** An arithmetic fault: the evaluation stopped without an answer. */
-export class CirclesFault extends Error {
+export class FaultError extends Error {
   readonly fault: Fault;
   readonly step: FaultStep;
   /** The pair that faulted, when classify was given arrays. */
   readonly index?: number;
 }
+
+/** Where init finds circles.wasm (see init). */
+export type WasmSource =
+  | string
+  | { readonly href: string }
+  | ResponseLike
+  | PromiseLike<ResponseLike>
+  | ArrayBufferView
+  | ArrayBufferLike
+  /** A compiled WebAssembly.Module. */
+  | object;
+
+/** The part of a fetch Response that init reads. */
+export interface ResponseLike {
+  readonly ok: boolean;
+  readonly status: number;
+  readonly url: string;
+  readonly headers: { get(name: string): string | null };
+  arrayBuffer(): Promise<ArrayBuffer>;
+}
+
+export interface InitOptions {
+  /**
+   * circles.wasm: a URL or its string, a Response or a promise of one, its
+   * bytes, or a compiled WebAssembly.Module. By default, circles.wasm beside
+   * the package's index.js (new URL("./circles.wasm", import.meta.url)).
+   */
+  wasm?: WasmSource;
+}
+
+/**
+ * Loads the module; in a browser or a bundle, await it before any other
+ * call (which throws until then). Later calls return the first call's
+ * promise. In Node the module is loaded with the package, and init resolves
+ * at once.
+ */
+export function init(options?: InitOptions): Promise<void>;
 
 /** One enumerator of the library: its code, its C++ name, its word and its prose. */
 export interface Term {
@@ -28,7 +76,10 @@ export interface Term {
   readonly prose: string;
 }
 
-/** The library's enumerations, each with its terms in order. */
+/**
+ * The library's enumerations, each with its terms in order. In a browser
+ * or a bundle it is null until init resolves.
+ */
 export const vocabulary: {
   readonly CircleRelation: readonly Term[];
   readonly Fault: readonly Term[];
@@ -37,15 +88,31 @@ export const vocabulary: {
   readonly NumberStatus: readonly Term[];
 };
 
+/** One of classify's six arrays: numbers, or a typed array of any kind, each value taken exactly as binary64. */
+export type Column =
+  | readonly number[]
+  | Int8Array
+  | Uint8Array
+  | Uint8ClampedArray
+  | Int16Array
+  | Uint16Array
+  | Int32Array
+  | Uint32Array
+  | Float32Array
+  | Float64Array
+  | BigInt64Array
+  | BigUint64Array;
+
+/**
+ * How two circles lie: six numbers give one Relation; six arrays of one
+ * length give an Int8Array of them. A fault throws FaultError; arrays of
+ * different lengths a RangeError; anything else a TypeError.
+ */
 export function classify(x1: number, y1: number, r1: number, x2: number, y2: number, r2: number): Relation;
-export function classify(
-  x1: Float64Array,
-  y1: Float64Array,
-  r1: Float64Array,
-  x2: Float64Array,
-  y2: Float64Array,
-  r2: Float64Array,
-): Int8Array;
+export function classify(x1: Column, y1: Column, r1: Column, x2: Column, y2: Column, r2: Column): Int8Array;
+
+/** An input: a string (taken as UTF-8), or bytes (a Uint8Array, an ArrayBuffer or another view of one). */
+export type Input = string | ArrayBufferView | ArrayBufferLike;
 
 export type RunOutcome =
   | { end: "answer"; relation: Relation }
@@ -65,17 +132,17 @@ export interface RunResult {
 }
 
 /** One whole run of the program; a string is taken as UTF-8. */
-export function run(input: string | Uint8Array): RunResult;
+export function run(input: Input): RunResult;
 
 export type NumberRead =
   | { status: "number"; value: number; consumed: number }
-  | { status: "no-number" | "end-of-input"; consumed: number };
+  | { status: Exclude<NumberStatus, "number">; consumed: number };
 
-/** One number read as the program reads its input; an overflow throws CirclesFault. */
-export function readNumber(text: string | Uint8Array): NumberRead;
+/** One number read as the program reads its input; an overflow throws FaultError. */
+export function readNumber(text: Input): NumberRead;
 
 /** circles-batch: one word per input line ("2", "-2", "1", "0", "invalid", "overflow", "short N"). */
-export function runLines(input: string | Uint8Array): string[];
+export function runLines(input: Input): string[];
 
 /** What exact arithmetic answers, or why it cannot. */
 export interface ExactAnswer {
@@ -85,7 +152,7 @@ export interface ExactAnswer {
 }
 
 /** The verdict of circles-explain --json; the fields a reader needs first are typed. */
-export interface ExplanationVerdict {
+export interface ShownVerdict {
   end: string;
   exit_status: number;
   /** The run's line, without its CR LF. */
@@ -108,14 +175,15 @@ export interface ExplanationDocument {
   reading: Array<Record<string, unknown>>;
   /** Each step of the evaluation; null when fewer than six numbers were read. */
   evaluation: Array<Record<string, unknown>> | null;
-  verdict: ExplanationVerdict;
+  verdict: ShownVerdict;
 }
 
 export interface Explanation {
-  json: ExplanationDocument;
+  /** What circles-explain --json prints, parsed. */
+  document: ExplanationDocument;
   /** What circles-explain prints. */
   text: string;
 }
 
 /** The explanation of a run on `input`: both renderings of circles-explain. */
-export function explain(input: string | Uint8Array): Explanation;
+export function explain(input: Input): Explanation;

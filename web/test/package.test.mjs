@@ -11,8 +11,8 @@ import { pathToFileURL } from "node:url";
 import { generatedLines } from "./generated-lines.mjs";
 import { rows, unescape } from "./case-tables.mjs";
 
-const { classify, run, readNumber, runLines, explain, CirclesFault } = await import(
-  pathToFileURL(join(process.env.CIRCLES_PACKAGE, "index.js"))
+const { classify, run, readNumber, runLines, explain, FaultError } = await import(
+  pathToFileURL(join(process.env.CIRCLES_PACKAGE, "node.mjs"))
 );
 
 const encoder = new TextEncoder();
@@ -63,7 +63,7 @@ function classifyWords(text) {
   try {
     return String(classify(...values));
   } catch (error) {
-    if (error instanceof CirclesFault) return `${error.fault} ${error.step}`;
+    if (error instanceof FaultError) return `${error.fault} ${error.step}`;
     throw error;
   }
 }
@@ -134,7 +134,7 @@ test("circles table through classify on Float64Arrays, and a fault's index", (t)
       classify(...columns(table));
       return "no fault";
     } catch (error) {
-      if (!(error instanceof CirclesFault)) throw error;
+      if (!(error instanceof FaultError)) throw error;
       const got = `${error.fault} ${error.step} at ${error.index}`;
       const want = `${row.outcome.split(/\s+/).join(" ")} at 5`;
       return got === want ? null : `gave ${got}, want ${want}`;
@@ -225,7 +225,7 @@ function explainMismatch(input) {
   const got = explain(input);
   if (got.text !== text.stdout.toString("utf8")) return "the text differs";
   try {
-    assert.deepEqual(got.json, JSON.parse(json.stdout.toString("utf8")));
+    assert.deepEqual(got.document, JSON.parse(json.stdout.toString("utf8")));
   } catch {
     return "the JSON differs";
   }
@@ -240,12 +240,123 @@ test("explain table and generated inputs against circles-explain", (t) => {
   checkRows(t, inputs, (row) => explainMismatch(row.input));
 });
 
-test("arguments that are not numbers, strings or bytes are refused", () => {
-  assert.throws(() => classify("0", 0, 1, 0, 0, 1), TypeError);
-  assert.throws(() => classify(new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(2), new Float64Array(3)), TypeError);
-  assert.throws(() => run(42), TypeError);
-  assert.throws(() => readNumber(null), TypeError);
-  assert.throws(() => explain(undefined), TypeError);
+// classify on arrays of every kind: each answer the one that six numbers
+// give for the values the array holds (read back from it, so a kind that
+// rounds or wraps is compared on what it really holds). The pairs include
+// ones whose answer turns on the last bit (0.4 and 0.6, as binary64 and as
+// binary32).
+test("classify takes Arrays and typed arrays of every kind, exactly", (t) => {
+  const pairs = [
+    [0, 0, 0.4, 0.6, 0, 1], [0, 0, 2, 0, 0, 1], [0, 0, 1, 5, 0, 1], [0, 0, 2, 2, 0, 1],
+    [0, 0, 1, 0, 0, 2], [-3, 4, 5, 3, -4, 5], [100, -100, 50, 90, -90, 40], [0.5, 0.25, 0.375, 0.5, 0.25, 0.375],
+  ];
+  const kinds = [
+    "Array", "Int8Array", "Uint8Array", "Uint8ClampedArray", "Int16Array", "Uint16Array", "Int32Array", "Uint32Array",
+    "Float16Array", "Float32Array", "Float64Array", "BigInt64Array", "BigUint64Array",
+  ];
+  const columnOf = (kind, k) => {
+    const values = pairs.map((pair) => pair[k]);
+    if (kind === "Array") return values;
+    // (Wrapped, a negative value would be 2^64 less a little: no binary64 equals it.)
+    if (kind.startsWith("Big")) return globalThis[kind].from(values, (v) => BigInt(Math.trunc(kind === "BigUint64Array" ? Math.abs(v) : v)));
+    return globalThis[kind].from(values);
+  };
+  const mismatches = [];
+  let skipped = 0;
+  for (const kind of kinds) {
+    if (kind !== "Array" && typeof globalThis[kind] !== "function") {
+      skipped++;  // Float16Array is newer than some engines
+      continue;
+    }
+    const columns = [0, 1, 2, 3, 4, 5].map((k) => columnOf(kind, k));
+    const got = classify(...columns);
+    const want = pairs.map((_, i) => classify(...columns.map((column) => Number(column[i]))));
+    if (!(got instanceof Int8Array) || got.join() !== want.join()) mismatches.push(`${kind}: ${got.join()}, want ${want.join()}`);
+  }
+  t.diagnostic(`checked ${kinds.length - skipped} kinds, skipped ${skipped} this engine lacks, ${mismatches.length} failed`);
+  assert.deepEqual(mismatches, []);
+  // Kinds mixed, and binary32's 0.4 and 0.6: exactly what binary32 holds.
+  const mixed = [[0], Int8Array.of(0), Float32Array.of(0.4), Float32Array.of(0.6), Uint8Array.of(0), Float64Array.of(1)];
+  assert.deepEqual([...classify(...mixed)], [classify(0, 0, Math.fround(0.4), Math.fround(0.6), 0, 1)]);
+});
+
+// Each refusal: its class, and the argument its message names.
+test("wrong arguments: a TypeError or a RangeError naming the argument", () => {
+  // Six times `value`, with `other` in place k.
+  const six = (value, k = -1, other = undefined) => [0, 1, 2, 3, 4, 5].map((i) => (i === k ? other : value));
+  const cases = [
+    [() => classify("0", 0, 1, 0, 0, 1), TypeError, /classify's x1 is a string/],
+    [() => classify(0, 0, 1, 0, 0, "1"), TypeError, /classify's r2 is a string, but x1 is a number/],
+    [() => classify(0, 0, 1, 0, 0), TypeError, /six arguments/],
+    [() => classify(0, 0, 1, 0, 0, 1, 7), TypeError, /six arguments/],
+    [() => classify(0n, 0, 1, 0, 0, 1), TypeError, /classify's x1 is a bigint/],
+    [() => classify(...six(new Float64Array(2), 4, 0)), TypeError, /classify's y2 is a number, but x1 is a Float64Array/],
+    [() => classify(...six([0, 0], 5, [1, 2, 3])), RangeError, /classify's r2 holds 3 values, but x1 holds 2/],
+    [() => classify(...six([0], 2, ["1"])), TypeError, /classify's r1\[0\] is a string, not a number/],
+    [() => classify(...six([0, 0], 3, [0, ,])), TypeError, /classify's x2\[1\] is undefined/],
+    [() => classify(...six(new DataView(new ArrayBuffer(8)))), TypeError, /classify's x1 is a DataView/],
+    [() => classify(...six(BigInt64Array.of(0n), 3, BigInt64Array.of(2n ** 53n + 1n))), RangeError, /classify's x2\[0\] is 9007199254740993/],
+    [() => run(42), TypeError, /run's input is a number/],
+    [() => readNumber(null), TypeError, /readNumber's input is null/],
+    [() => runLines({}), TypeError, /runLines's input is an Object/],
+    [() => explain(undefined), TypeError, /explain's input is undefined/],
+  ];
+  cases.forEach(([call, kind, message], i) => {
+    assert.throws(call, (error) => error instanceof kind && message.test(error.message), `case ${i}: want ${kind.name} matching ${message}`);
+  });
+});
+
+// An input's bytes however they are held: the same run as the string's.
+test("inputs as a string, a Buffer, an ArrayBuffer, a DataView or a view into a larger buffer", () => {
+  const text = "0 0 0.4 0.6 0 1";
+  const inner = encoder.encode(`##${text}##`).subarray(2, 2 + text.length);
+  const inputs = [
+    ["string", text],
+    ["Uint8Array", encoder.encode(text)],
+    ["Buffer", Buffer.from(text)],
+    ["ArrayBuffer", encoder.encode(text).buffer],
+    ["view into a larger buffer", inner],
+    ["DataView", new DataView(inner.buffer, inner.byteOffset, inner.byteLength)],
+  ];
+  for (const [what, input] of inputs) {
+    assert.deepEqual(run(input).outcome, { end: "answer", relation: 1 }, what);
+    assert.deepEqual(runLines(input), ["1"], what);
+  }
+});
+
+// Arrays whose `length` says other than their data: the package goes by the
+// data, so no call reads values that a previous call left in the module's
+// memory, and six arrays of different lengths are a RangeError.
+test("lengths come from the data, not from a length that lies", () => {
+  const lyingAbout = (Base, claimed) =>
+    class extends Base {
+      get length() {
+        return claimed;
+      }
+    };
+  const Overstated = lyingAbout(Float64Array, 4);
+  const Understated = lyingAbout(Float64Array, 0);
+  const four = (value) => new Float64Array(4).fill(value);
+  const encloses = [0, 0, 2, 0, 0, 1];  // 2 for every pair: what a stale read would give
+  const apart = [0, 0, 1, 5, 0, 1];
+  const cases = [
+    ["overstated", () => classify(...apart.map((v) => Overstated.of(v, v))), [0, 0]],
+    ["understated", () => classify(...apart.map((v) => Understated.of(v, v, v))), [0, 0, 0]],
+  ];
+  for (const [what, call, want] of cases) {
+    classify(...encloses.map(four));
+    assert.deepEqual([...call()], want, what);
+  }
+  const mixed = [...encloses.slice(0, 5).map(four), Overstated.of(1, 1)];
+  assert.throws(() => classify(...mixed), (error) => error instanceof RangeError && /\br2\b/.test(error.message));
+  const plain = [0, 0, 1, 0, 0, 1].map(four);
+  plain[1] = new Float64Array(3);
+  assert.throws(() => classify(...plain), (error) => error instanceof RangeError && /\by1\b/.test(error.message));
+
+  // The same for bytes: a Uint8Array that claims more than it holds.
+  run("0 0 2 0 0 1");
+  const bytes = lyingAbout(Uint8Array, 11).from(encoder.encode("1 2"));
+  assert.deepEqual(run(bytes).outcome, { end: "short", numbersRead: 2 });
 });
 
 test("a large input and an empty one", () => {

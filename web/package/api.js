@@ -1,18 +1,25 @@
-// circles in JavaScript: the library compiled to WebAssembly (circles.wasm,
-// beside this file), with the conventions of JavaScript around it: numbers
-// and typed arrays in, strings and records out, and an exception for a
-// fault. Every answer is the library's own.
+// circles in JavaScript: the library compiled to WebAssembly (circles.wasm),
+// with the conventions of JavaScript around it: numbers and arrays in,
+// strings and records out, and an exception for a fault. Every answer is the
+// library's own.
+//
+// This file, after arguments.js, is the body the package's entries share:
+// the build puts both at the head of index.js (browsers and bundlers:
+// entry-browser.js, where init() loads the module) and of node.cjs (Node:
+// entry-node.cjs, which loads it at once). So they have no import, no
+// export and no import.meta: they declare, and each entry loads the module
+// and exports.
 
-const wasmUrl = new URL("./circles.wasm", import.meta.url);
+// The module's exports once loaded (attach), and what is read from it then.
+let wasm = null;
+let vocabulary = null;
+let words = null;
+let field = null;
+let noRelation = 0;
 
-async function wasmBytes() {
-  if (typeof process === "object" && process.versions?.node) {
-    const { readFile } = await import("node:fs/promises");
-    return readFile(wasmUrl);
-  }
-  const response = await fetch(wasmUrl);
-  if (!response.ok) throw new Error(`circles: cannot load ${wasmUrl}: HTTP ${response.status}`);
-  return response.arrayBuffer();
+// What a call made before the module is loaded throws.
+function needsModule() {
+  throw new Error("circles: the WebAssembly module is not loaded yet: await init() before calling the package");
 }
 
 // What the module may ask of its host: that its memory grew (views of the
@@ -44,15 +51,28 @@ function importsFor(module) {
   return imports;
 }
 
-const wasmModule = await WebAssembly.compile(await wasmBytes());
-const wasm = (await WebAssembly.instantiate(wasmModule, importsFor(wasmModule))).exports;
-wasm._initialize();
-
 const cString = (pointer) => {
   const bytes = new Uint8Array(wasm.memory.buffer, pointer);
   return asciiDecoder.decode(bytes.subarray(0, bytes.indexOf(0)));
 };
 const asciiDecoder = new TextDecoder("latin1");
+
+// Takes the instantiated module as the package's (once: later calls keep
+// the first), and reads its vocabulary and its result fields.
+function attach(instance) {
+  if (wasm !== null) return;
+  wasm = instance.exports;
+  wasm._initialize();
+  vocabulary = readVocabulary();
+  // Each enumeration's words by code.
+  words = Object.fromEntries(
+    Object.entries(vocabulary).map(([name, terms]) => [name, new Map(terms.map((t) => [t.code, t.word]))]),
+  );
+  // The fields of the module's result record, by name.
+  field = {};
+  for (let f = 0; f < wasm.circles_result_field_count(); ++f) field[cString(wasm.circles_result_field_name(f))] = f;
+  noRelation = wasm.circles_no_relation();
+}
 
 /**
  * The library's enumerations (circles/words.h), read from the module: for
@@ -60,40 +80,33 @@ const asciiDecoder = new TextDecoder("latin1");
  * in order, each { code, name, word, prose }. The words are what this
  * package returns (and circles-batch writes); the prose is for sentences.
  */
-export const vocabulary = {};
-for (let v = 0; v < wasm.circles_vocabulary_count(); ++v) {
-  const terms = [];
-  for (let i = 0; i < wasm.circles_term_count(v); ++i) {
-    terms.push(
-      Object.freeze({
-        code: wasm.circles_term_code(v, i),
-        name: cString(wasm.circles_term_name(v, i)),
-        word: cString(wasm.circles_term_word(v, i)),
-        prose: cString(wasm.circles_term_prose(v, i)),
-      }),
-    );
+function readVocabulary() {
+  const all = {};
+  for (let v = 0; v < wasm.circles_vocabulary_count(); ++v) {
+    const terms = [];
+    for (let i = 0; i < wasm.circles_term_count(v); ++i) {
+      terms.push(
+        Object.freeze({
+          code: wasm.circles_term_code(v, i),
+          name: cString(wasm.circles_term_name(v, i)),
+          word: cString(wasm.circles_term_word(v, i)),
+          prose: cString(wasm.circles_term_prose(v, i)),
+        }),
+      );
+    }
+    all[cString(wasm.circles_vocabulary_name(v))] = Object.freeze(terms);
   }
-  vocabulary[cString(wasm.circles_vocabulary_name(v))] = Object.freeze(terms);
+  return Object.freeze(all);
 }
-Object.freeze(vocabulary);
 
-// Each enumeration's words by code.
-const words = Object.fromEntries(
-  Object.entries(vocabulary).map(([name, terms]) => [name, new Map(terms.map((t) => [t.code, t.word]))]),
-);
-
-// The fields of the module's result record, by name.
-const field = {};
-for (let f = 0; f < wasm.circles_result_field_count(); ++f) field[cString(wasm.circles_result_field_name(f))] = f;
 const result = (name) => wasm.circles_result(field[name]);
-const noRelation = wasm.circles_no_relation();
 
 /** An arithmetic fault: the evaluation stopped without an answer. */
-export class CirclesFault extends Error {
+class FaultError extends Error {
   constructor(fault, step, index) {
     const which = index === undefined ? "" : ` (pair ${index})`;
     super(`circles: ${fault} fault at ${step}${which}`);
-    this.name = "CirclesFault";
+    this.name = "FaultError";
     this.fault = fault;
     this.step = step;
     if (index !== undefined) this.index = index;
@@ -102,13 +115,10 @@ export class CirclesFault extends Error {
 
 // The fault of the last call, from the result record.
 function lastFault(index) {
-  return new CirclesFault(words.Fault.get(result("fault")), words.FaultStep.get(result("step")), index);
+  return new FaultError(words.Fault.get(result("fault")), words.FaultStep.get(result("step")), index);
 }
 
 function classifyOne(values) {
-  for (const value of values) {
-    if (typeof value !== "number") throw new TypeError("circles: classify takes six numbers or six Float64Arrays");
-  }
   const code = wasm.circles_classify(...values);
   if (code === noRelation) throw lastFault();
   return code;
@@ -118,22 +128,17 @@ function classifyOne(values) {
 // stays small for any count.
 const kBlockPairs = 1 << 16;
 
-function classifyArrays(arrays) {
-  const count = arrays[0].length;
-  for (const array of arrays) {
-    if (!(array instanceof Float64Array) || array.length !== count) {
-      throw new TypeError("circles: classify takes six numbers or six Float64Arrays of one length");
-    }
-  }
+function classifyColumns(columns) {
+  const count = columns[0].length;
   const relations = new Int8Array(count);
   const block = Math.min(count, kBlockPairs);
   const base = wasm.circles_input(block * (6 * 8 + 1));
   for (let start = 0; start < count; start += block) {
     const size = Math.min(block, count - start);
     const memory = wasm.memory.buffer;
-    const pointers = arrays.map((array, k) => {
+    const pointers = columns.map((column, k) => {
       const pointer = base + k * block * 8;
-      new Float64Array(memory, pointer, size).set(array.subarray(start, start + size));
+      new Float64Array(memory, pointer, size).set(column.subarray(start, start + size));
       return pointer;
     });
     const into = base + 6 * block * 8;
@@ -147,22 +152,20 @@ function classifyArrays(arrays) {
 /**
  * How two circles lie: 2 (the first encloses the second), -2 (the second
  * encloses the first, or they are equal), 1 (they cross) or 0 (apart).
- * Six numbers give one code; six Float64Arrays give an Int8Array of codes.
- * A fault throws CirclesFault (with `index`, the pair, for arrays).
+ * Six numbers give one code; six arrays of one length (Arrays of numbers or
+ * typed arrays of any kind, each value taken exactly as binary64) give an
+ * Int8Array of codes. A fault throws FaultError (with `index`, the pair,
+ * for arrays).
  */
-export function classify(x1, y1, r1, x2, y2, r2) {
-  const values = [x1, y1, r1, x2, y2, r2];
-  return values[0] instanceof Float64Array ? classifyArrays(values) : classifyOne(values);
+function classify(...values) {
+  if (wasm === null) needsModule();
+  const { numbers, columns } = classifyArguments(values);
+  return numbers ? classifyOne(numbers) : classifyColumns(columns);
 }
 
-const encoder = new TextEncoder();
-
-// Places the input's bytes (a string as UTF-8) in the module; returns their count.
-function putInput(input) {
-  let bytes;
-  if (typeof input === "string") bytes = encoder.encode(input);
-  else if (input instanceof Uint8Array) bytes = input;
-  else throw new TypeError("circles: the input is a string or a Uint8Array");
+// Places the input's bytes in the module; returns their count.
+function putInput(input, caller) {
+  const bytes = inputBytes(input, caller);
   const pointer = wasm.circles_input(bytes.length);
   new Uint8Array(wasm.memory.buffer, pointer, bytes.length).set(bytes);
   return bytes.length;
@@ -180,8 +183,9 @@ function runOutcome() {
  * it writes to standard output and to standard error, its exit status, how
  * it ended and the numbers it read (x1 y1 r1 x2 y2 r2, as many as it read).
  */
-export function run(input) {
-  const exitStatus = wasm.circles_run(putInput(input));
+function run(input) {
+  if (wasm === null) needsModule();
+  const exitStatus = wasm.circles_run(putInput(input, "run"));
   const text = new Uint8Array(wasm.memory.buffer, result("text"), result("textSize")).slice();
   const empty = new Uint8Array(0);
   const toError = result("toError") !== 0;
@@ -198,11 +202,12 @@ export function run(input) {
 /**
  * One number read as the program reads its input (white space skipped, CRs
  * dropped, 0x1A ends the text). `consumed` counts bytes (UTF-8 for a string).
- * A number beyond the extended range throws CirclesFault (overflow, at
+ * A number beyond the extended range throws FaultError (overflow, at
  * "reading").
  */
-export function readNumber(text) {
-  const status = words.NumberStatus.get(wasm.circles_read_number(putInput(text)));
+function readNumber(text) {
+  if (wasm === null) needsModule();
+  const status = words.NumberStatus.get(wasm.circles_read_number(putInput(text, "readNumber")));
   if (status === "overflow") throw lastFault();
   const consumed = result("consumed");
   return status === "number" ? { status, value: result("value"), consumed } : { status, consumed };
@@ -213,8 +218,9 @@ export function readNumber(text) {
  * input of one run. One word per line: "2", "-2", "1", "0", "invalid",
  * "overflow" or "short N".
  */
-export function runLines(input) {
-  const size = wasm.circles_run_lines(putInput(input), 0);
+function runLines(input) {
+  if (wasm === null) needsModule();
+  const size = wasm.circles_run_lines(putInput(input, "runLines"), 0);
   if (size === 0) return [];
   const answers = asciiDecoder.decode(new Uint8Array(wasm.memory.buffer, result("text"), size));
   return answers.slice(0, -1).split("\n");
@@ -227,14 +233,15 @@ function wasmText(pointer, size) {
 }
 
 /**
- * Why the program answers what it does: `json` is the document that
+ * Why the program answers what it does: `document` is what
  * circles-explain --json prints, parsed; `text` is what circles-explain
  * prints. Both come from the explanation library, byte for byte.
  */
-export function explain(input) {
-  wasm.circles_explain(putInput(input));
+function explain(input) {
+  if (wasm === null) needsModule();
+  wasm.circles_explain(putInput(input, "explain"));
   return {
-    json: JSON.parse(wasmText(result("document"), result("documentSize"))),
+    document: JSON.parse(wasmText(result("document"), result("documentSize"))),
     text: wasmText(result("text"), result("textSize")),
   };
 }

@@ -1,0 +1,48 @@
+
+// ---- the entry for browsers and bundlers: init() loads the module -------------
+
+// The first init's loading, kept so that every later call returns it; a
+// failed one is forgotten, so that init may be tried again.
+let loading = null;
+
+/**
+ * Loads circles.wasm; the package's functions may be called once the
+ * promise resolves. `wasm` is where the module comes from: a URL (or its
+ * string), a Response or a promise of one, its bytes, or a compiled
+ * WebAssembly.Module; by default circles.wasm beside this file. Later calls
+ * return the first call's promise.
+ */
+function init(options = {}) {
+  if (loading === null) {
+    loading = load(options.wasm ?? new URL("./circles.wasm", import.meta.url));
+    loading.catch(() => {
+      loading = null;
+    });
+  }
+  return loading;
+}
+
+async function load(source) {
+  const module = await compile(await source);
+  attach(await WebAssembly.instantiate(module, importsFor(module)));
+}
+
+const wasmSourceKinds =
+  "a URL or its string, a Response or a promise of one, bytes (an ArrayBuffer or a view of one) or a WebAssembly.Module";
+
+async function compile(source) {
+  if (source instanceof WebAssembly.Module) return source;
+  if (typeof source === "string" || source instanceof URL) return compile(await fetch(source));
+  if (typeof Response === "function" && source instanceof Response) {
+    if (!source.ok) throw new Error(`circles: cannot load circles.wasm from ${source.url}: HTTP ${source.status}`);
+    // Streaming compiles while the bytes arrive, but only a response
+    // served as application/wasm may be streamed.
+    const type = source.headers.get("Content-Type") ?? "";
+    if (type.split(";")[0].trim() === "application/wasm") return WebAssembly.compileStreaming(source);
+    return WebAssembly.compile(await source.arrayBuffer());
+  }
+  if (ArrayBuffer.isView(source) || isBuffer(source)) return WebAssembly.compile(inputBytes(source, "init"));
+  throw new TypeError(`circles: init's wasm is ${wasmSourceKinds}`);
+}
+
+export { init, classify, run, readNumber, runLines, explain, vocabulary, FaultError };
