@@ -107,4 +107,38 @@ std::string decimal(const Exact& value, int digits) {
     return decimal(value.value, digits);
 }
 
+namespace {
+
+// The power of 5 that `n` is; `n` is one.
+long exponent_of_five(const Integer& n) {
+    const long estimate = static_cast<long>(static_cast<double>(msb(n)) / 2.321928094887362);
+    Integer power = boost::multiprecision::pow(Integer(5), static_cast<unsigned>(estimate > 0 ? estimate - 1 : 0));
+    long exponent = estimate > 0 ? estimate - 1 : 0;
+    while (power < n) {
+        power *= 5;
+        ++exponent;
+    }
+    return exponent;
+}
+
+}  // namespace
+
+std::string exact_decimal(const Rational& value) {
+    if (value == 0) return "0";
+    const Integer q = denominator(value);
+    const long twos = static_cast<long>(lsb(q));
+    const long fives = exponent_of_five(q >> twos);
+    // value x 10^places is an integer: its digits, less the trailing zeros,
+    // are the significant ones.
+    const long places = twos > fives ? twos : fives;
+    std::string digits = (abs(numerator(value)) * power_of_ten(places) / q).str();
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return decimal(value, static_cast<int>(digits.size()));
+}
+
+std::string exact_decimal(const Exact& value) {
+    if (value.negative_zero) return "-0";
+    return exact_decimal(value.value);
+}
+
 }  // namespace circles::explain
