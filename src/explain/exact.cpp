@@ -1,5 +1,7 @@
 #include "exact.h"
 
+#include <cmath>
+
 #include "extended/binary64.h"
 #include "extended/extended.h"
 
@@ -71,7 +73,10 @@ std::string decimal(const Rational& value, int digits) {
     const Integer q = denominator(value);
     // e10 = floor(log10 |value|), first from the binary exponent, then
     // corrected until the rounded digits have exactly `digits` figures.
-    long e10 = static_cast<long>(static_cast<double>(binary_exponent(value)) * 0.30102999566398120);
+    // The estimate rounds down, never up: a first guess one too high would
+    // let a value below 1 rounded to few digits meet the loop's test (0.5
+    // to one digit gave 1).
+    long e10 = static_cast<long>(std::floor(static_cast<double>(binary_exponent(value)) * 0.30102999566398120));
     const Integer low = power_of_ten(digits - 1), high = power_of_ten(digits);
     Integer n;
     for (;;) {
