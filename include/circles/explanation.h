@@ -61,8 +61,10 @@ struct ShownNumber {
     ShownRounding extended_rounding;  // against the kept digits scaled exactly by `power`
     bool has_value = false;
     ShownValue binary64;
-    ShownRounding binary64_rounding;  // against `extended`
-    ShownRounding moved;              // binary64 against the written value
+    ShownRounding binary64_rounding;   // against `extended`
+    ShownRounding moved;               // binary64 against the written value
+    std::string stored_exactly;        // every digit of `binary64`, when finite
+    std::string stored_minus_written;  // exactly, signed; when both are known
 };
 
 // The decimal fields of `reading` are set (a Number, or an Overflow).
@@ -107,6 +109,23 @@ struct DecidingRounding {
     std::string share;
 };
 
+// The three ways of looking at the pair that the verdict compares: the
+// numbers as written (their decimal texts exactly), as stored (the binary64
+// values exactly), and as the program computed (its rounded D, dr^2, sr^2).
+enum class Stage : std::uint8_t { Written, Stored, Computed };
+inline constexpr int kStages = 3;
+
+// How the circles lie at one stage: the squared radius difference and the
+// squared radius sum, each against the squared distance of the centres.
+// `crossing` is Unordered where it was not formed (the program stops at
+// containment). `answer` is the code these give.
+struct StageView {
+    bool known = false;
+    StepOrder containment = StepOrder::Unordered;
+    StepOrder crossing = StepOrder::Unordered;
+    int answer = 0;
+};
+
 struct ShownVerdict {
     RunOutcome outcome;            // the run's own
     bool reading_faulted = false;  // a fault, raised by the reading (else at outcome's fault_step)
@@ -120,6 +139,40 @@ struct ShownVerdict {
     bool evaluation_decided = false;
     Comparison decided_comparison = Comparison::Containment;  // when evaluation_decided
     std::vector<DecidingRounding> deciding;
+    StageView stages[kStages];         // by Stage; Computed is known for an answer
+    std::vector<int> missing_numbers;  // the slots no number filled (a short input)
+};
+
+// The comparison that tells the story on a number line: the squared
+// distance of the centres against the squared radius difference
+// (containment) or sum (crossing), at each stage, placed by their distance
+// from the program's D in units of `spacing`, the gap from D to the next
+// binary64 number above it.
+enum class LineQuantity : std::uint8_t {
+    Distance,  // the squared distance of the centres
+    Radii,     // the squared difference or sum of the radii
+};
+
+struct LineMark {
+    LineQuantity quantity = LineQuantity::Distance;
+    Stage stage = Stage::Written;
+    bool unrounded = false;  // the program's s, before its rounding to D
+    std::string exact;       // every digit
+    std::string short_decimal;
+    std::string offset;  // (value - D) / spacing, 10 significant digits
+};
+
+struct LineTick {  // D and its binary64 neighbours
+    std::string exact;
+    std::string offset;
+};
+
+struct DecisionLine {
+    bool present = false;  // for an answer with D finite
+    Comparison comparison = Comparison::Containment;
+    std::string spacing;  // exactly
+    std::vector<LineTick> ticks;
+    std::vector<LineMark> marks;
 };
 
 struct Explanation {
@@ -127,6 +180,7 @@ struct Explanation {
     bool evaluated = false;
     std::vector<ShownStep> steps;
     ShownVerdict verdict;
+    DecisionLine line;
 };
 
 // The explanation of a traced run; `texts` holds the bytes of each number

@@ -1,5 +1,7 @@
 #include "exact.h"
 
+#include <cmath>
+
 #include "extended/binary64.h"
 #include "extended/extended.h"
 
@@ -71,7 +73,10 @@ std::string decimal(const Rational& value, int digits) {
     const Integer q = denominator(value);
     // e10 = floor(log10 |value|), first from the binary exponent, then
     // corrected until the rounded digits have exactly `digits` figures.
-    long e10 = static_cast<long>(static_cast<double>(binary_exponent(value)) * 0.30102999566398120);
+    // The estimate rounds down, never up: a first guess one too high would
+    // let a value below 1 rounded to few digits meet the loop's test (0.5
+    // to one digit gave 1).
+    long e10 = static_cast<long>(std::floor(static_cast<double>(binary_exponent(value)) * 0.30102999566398120));
     const Integer low = power_of_ten(digits - 1), high = power_of_ten(digits);
     Integer n;
     for (;;) {
@@ -105,6 +110,40 @@ std::string decimal(const Rational& value, int digits) {
 std::string decimal(const Exact& value, int digits) {
     if (value.negative_zero) return "-0";
     return decimal(value.value, digits);
+}
+
+namespace {
+
+// The power of 5 that `n` is; `n` is one.
+long exponent_of_five(const Integer& n) {
+    const long estimate = static_cast<long>(static_cast<double>(msb(n)) / 2.321928094887362);
+    Integer power = boost::multiprecision::pow(Integer(5), static_cast<unsigned>(estimate > 0 ? estimate - 1 : 0));
+    long exponent = estimate > 0 ? estimate - 1 : 0;
+    while (power < n) {
+        power *= 5;
+        ++exponent;
+    }
+    return exponent;
+}
+
+}  // namespace
+
+std::string exact_decimal(const Rational& value) {
+    if (value == 0) return "0";
+    const Integer q = denominator(value);
+    const long twos = static_cast<long>(lsb(q));
+    const long fives = exponent_of_five(q >> twos);
+    // value x 10^places is an integer: its digits, less the trailing zeros,
+    // are the significant ones.
+    const long places = twos > fives ? twos : fives;
+    std::string digits = (abs(numerator(value)) * power_of_ten(places) / q).str();
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return decimal(value, static_cast<int>(digits.size()));
+}
+
+std::string exact_decimal(const Exact& value) {
+    if (value.negative_zero) return "-0";
+    return exact_decimal(value.value);
 }
 
 }  // namespace circles::explain

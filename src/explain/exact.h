@@ -47,6 +47,12 @@ Rounding rounding_of(const Rational& exact, const std::optional<Exact>& result, 
 std::string decimal(const Rational& value, int digits);
 std::string decimal(const Exact& value, int digits);
 
+// Every digit of a value whose denominator has no prime factor but 2 and 5
+// (a binary64 or extended value, a decimal text, their sums and
+// products), in the notation of decimal(): nothing rounded.
+std::string exact_decimal(const Rational& value);
+std::string exact_decimal(const Exact& value);
+
 // 10^exponent, for an exponent of at least 0.
 Integer power_of_ten(long exponent);
 

@@ -5,6 +5,7 @@
 #include "circles/byte_source.h"
 #include "extended/binary64.h"
 #include "extended/extended.h"
+#include "line.h"
 #include "shown.h"
 #include "verdict.h"
 #include "written.h"
@@ -96,6 +97,11 @@ ShownNumber show_number(const NumberTrace& number, const std::string& text, int 
     shown.binary64 = show_binary64(number.value);
     if (shown.has_extended) shown.binary64_rounding = narrowing(number);
     if (number.route != ConversionRoute::Special) shown.moved = moved_from_written(number, written);
+    const std::optional<Exact> stored = exact_binary64(number.value);
+    if (stored) shown.stored_exactly = exact_decimal(*stored);
+    if (stored && written && number.route != ConversionRoute::Special) {
+        shown.stored_minus_written = exact_decimal(stored->value - rational_of(*written));
+    }
     return shown;
 }
 
@@ -196,6 +202,7 @@ Explanation explain_trace(const RunTrace& trace, const std::vector<std::string>&
             explanation.verdict.inexact_readings.push_back(number.index);
         }
     }
+    explanation.line = decision_line(trace, texts, explanation.verdict);
     return explanation;
 }
 

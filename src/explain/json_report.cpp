@@ -54,16 +54,16 @@ json number_json(const ShownNumber& n) {
     number["extended"] = optional_value(n.has_extended, n.extended, n.extended_rounding);
     number["binary64"] = optional_value(n.has_value, n.binary64, n.binary64_rounding);
     number["written_to_stored"] = rounding_json(n.moved);
+    number["stored_exactly"] = n.stored_exactly.empty() ? json(nullptr) : json(n.stored_exactly);
+    number["stored_minus_written"] = n.stored_minus_written.empty() ? json(nullptr) : json(n.stored_minus_written);
     return number;
 }
 
 json step_json(const ShownStep& s) {
     const StepFormat format = step_format(s.step);
-    json step = {{"name", step_name(s.step)},
-                 {"operation", step_operation(s.step)},
-                 {"format", format_word(format)},
-                 {"invalid", s.invalid},
-                 {"overflow", s.overflow}};
+    json step = {{"name", step_name(s.step)},   {"operation", step_operation(s.step)},
+                 {"prose", step_prose(s.step)}, {"format", format_word(format)},
+                 {"invalid", s.invalid},        {"overflow", s.overflow}};
     if (format == StepFormat::Comparison) {
         step["order"] = order_word(s.order);
     } else {
@@ -76,6 +76,32 @@ json step_json(const ShownStep& s) {
 json exact_json(const ExactAnswer& answer) {
     if (answer.missing != NoExactAnswer::None) return {{"answer", nullptr}, {"reason", missing_reason(answer.missing)}};
     return {{"answer", answer.answer}};
+}
+
+json stage_json(const StageView& view) {
+    if (!view.known) return nullptr;
+    return {{"containment", order_word(view.containment)},
+            {"crossing", view.crossing == StepOrder::Unordered ? json(nullptr) : json(order_word(view.crossing))},
+            {"answer", view.answer}};
+}
+
+json line_json(const DecisionLine& line) {
+    if (!line.present) return nullptr;
+    json ticks = json::array();
+    for (const LineTick& tick : line.ticks) ticks.push_back({{"exact", tick.exact}, {"offset", tick.offset}});
+    json marks = json::array();
+    for (const LineMark& m : line.marks) {
+        marks.push_back({{"quantity", quantity_word(m.quantity)},
+                         {"stage", stage_word(m.stage)},
+                         {"unrounded", m.unrounded},
+                         {"exact", m.exact},
+                         {"short", m.short_decimal},
+                         {"offset", m.offset}});
+    }
+    return {{"comparison", comparison_word(line.comparison)},
+            {"spacing", line.spacing},
+            {"ticks", ticks},
+            {"marks", marks}};
 }
 
 json verdict_json(const ShownVerdict& v) {
@@ -93,6 +119,12 @@ json verdict_json(const ShownVerdict& v) {
                     {"reading_decided", v.reading_decided},
                     {"evaluation_decided", v.evaluation_decided},
                     {"summary", summary(v)}};
+    json stages = json::object();
+    for (int i = 0; i < kStages; ++i) stages[stage_word(static_cast<Stage>(i))] = stage_json(v.stages[i]);
+    verdict["stages"] = stages;
+    json missing = json::array();
+    for (const int index : v.missing_numbers) missing.push_back(number_name(index));
+    verdict["missing_numbers"] = missing;
     if (v.outcome.end == RunEnd::Faulted) {
         verdict["fault"] = {{"kind", fault_word(v.outcome.fault)}, {"step", fault_step_word(v)}};
     }
@@ -120,7 +152,10 @@ std::string render_json(const Explanation& e) {
         evaluation = json::array();
         for (const ShownStep& step : e.steps) evaluation.push_back(step_json(step));
     }
-    const json document = {{"reading", reading}, {"evaluation", evaluation}, {"verdict", verdict_json(e.verdict)}};
+    const json document = {{"reading", reading},
+                           {"evaluation", evaluation},
+                           {"verdict", verdict_json(e.verdict)},
+                           {"line", line_json(e.line)}};
     return document.dump(2) + "\n";
 }
 

@@ -12,22 +12,34 @@ namespace {
 
 using Step = EvaluationStep;
 
+template <typename Number>
+StepOrder order_of(const Number& left, const Number& right) {
+    if (left < right) return StepOrder::Less;
+    return left == right ? StepOrder::Equal : StepOrder::Greater;
+}
+
 // The evaluation's two decisions in exact arithmetic: containment when
 // (r1 - r2)^2 >= d^2, crossing when (r1 + r2)^2 > d^2. Scaling all six
 // numbers by one positive factor changes neither.
 template <typename Number>
-int exact_answer(const Number (&v)[kCircleNumbers]) {
+StageView exact_view(const Number (&v)[kCircleNumbers]) {
     const Number dx = v[0] - v[3], dy = v[1] - v[4];
     const Number d2 = dx * dx + dy * dy;
-    const Number dr = v[2] - v[5];
-    if (dr * dr >= d2) return dr > 0 ? 2 : -2;
-    const Number sr = v[2] + v[5];
-    return sr * sr > d2 ? 1 : 0;
+    const Number dr = v[2] - v[5], sr = v[2] + v[5];
+    StageView view{true, order_of(Number(dr * dr), d2), order_of(Number(sr * sr), d2), 0};
+    if (view.containment != StepOrder::Less) {
+        view.answer = dr > 0 ? 2 : -2;
+    } else {
+        view.answer = view.crossing == StepOrder::Greater ? 1 : 0;
+    }
+    return view;
 }
+
+ExactAnswer answer_of(const StageView& view) { return {NoExactAnswer::None, view.answer}; }
 
 // On the texts as written: every number as an integer times one common
 // power of ten, so that the comparisons need integers only.
-ExactAnswer answer_as_written(const std::vector<std::string>& texts) {
+ExactAnswer answer_as_written(const std::vector<std::string>& texts, StageView& view) {
     std::optional<Written> written[kCircleNumbers];
     for (int i = 0; i < kCircleNumbers; ++i) {
         const std::string& text = texts[i];
@@ -43,7 +55,8 @@ ExactAnswer answer_as_written(const std::vector<std::string>& texts) {
         scaled[i] = written[i]->mantissa * power_of_ten(written[i]->exp10 - lowest);
         if (written[i]->negative) scaled[i] = -scaled[i];
     }
-    return {NoExactAnswer::None, exact_answer(scaled)};
+    view = exact_view(scaled);
+    return answer_of(view);
 }
 
 std::optional<Rational> exact_read(const NumberTrace& number) {
@@ -52,14 +65,26 @@ std::optional<Rational> exact_read(const NumberTrace& number) {
     return value->value;
 }
 
-ExactAnswer answer_as_read(const RunTrace& trace) {
+ExactAnswer answer_as_read(const RunTrace& trace, StageView& view) {
     Rational values[kCircleNumbers];
     for (int i = 0; i < kCircleNumbers; ++i) {
         const std::optional<Rational> value = exact_read(trace.reading.numbers[i]);
         if (!value) return {NoExactAnswer::ReadNotFinite, 0};
         values[i] = *value;
     }
-    return {NoExactAnswer::None, exact_answer(values)};
+    view = exact_view(values);
+    return answer_of(view);
+}
+
+// The program's own comparisons, for an answer.
+StageView computed_view(const RunTrace& trace) {
+    const EvaluationTrace& t = trace.evaluation;
+    StageView view;
+    view.known = true;
+    view.containment = t.steps[static_cast<int>(Step::Containment)].order;
+    if (t.steps_run > static_cast<int>(Step::Crossing)) view.crossing = t.steps[static_cast<int>(Step::Crossing)].order;
+    view.answer = static_cast<int>(trace.outcome.relation);
+    return view;
 }
 
 // ---- which roundings decided ------------------------------------------------------
@@ -175,10 +200,16 @@ ShownVerdict judge(const RunTrace& trace, const std::vector<std::string>& texts,
         const NoExactAnswer missing =
             verdict.outcome.end == RunEnd::Faulted ? NoExactAnswer::ReadingFaulted : NoExactAnswer::ShortInput;
         verdict.as_written = verdict.as_read = {missing, 0};
+        if (missing == NoExactAnswer::ShortInput) {
+            for (int i = std::max(verdict.outcome.numbers_read, 0); i < kCircleNumbers; ++i) {
+                verdict.missing_numbers.push_back(i);
+            }
+        }
         return verdict;
     }
-    verdict.as_written = answer_as_written(texts);
-    verdict.as_read = answer_as_read(trace);
+    verdict.as_written = answer_as_written(texts, verdict.stages[static_cast<int>(Stage::Written)]);
+    verdict.as_read = answer_as_read(trace, verdict.stages[static_cast<int>(Stage::Stored)]);
+    if (verdict.outcome.end == RunEnd::Answer) verdict.stages[static_cast<int>(Stage::Computed)] = computed_view(trace);
     verdict.reading_decided =
         known(verdict.as_written) && known(verdict.as_read) && verdict.as_written.answer != verdict.as_read.answer;
     verdict.evaluation_decided = verdict.outcome.end == RunEnd::Answer && known(verdict.as_read) &&

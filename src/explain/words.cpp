@@ -9,16 +9,24 @@ namespace {
 struct StepWords {
     const char* name;
     const char* operation;
+    const char* prose;  // for a reader who knows no formats' names
 };
 
 constexpr StepWords kStepWords[kEvaluationSteps] = {
-    {"dx", "x1 - x2, to extended"},    {"dy", "y1 - y2, to extended"},
-    {"dx^2", "dx * dx, to extended"},  {"dy^2", "dy * dy, to extended"},
-    {"s", "dx^2 + dy^2, to extended"}, {"D", "s, to binary64"},
-    {"r1-r2", "r1 - r2, to extended"}, {"dr", "r1-r2, to binary64"},
-    {"dr^2", "dr * dr, to extended"},  {"dr^2 : D", "containment: dr^2 against D"},
-    {"r1+r2", "r1 + r2, to extended"}, {"sr", "r1+r2, to binary64"},
-    {"sr^2", "sr * sr, to extended"},  {"sr^2 : D", "crossing: sr^2 against D"},
+    {"dx", "x1 - x2, to extended", "the difference of the centres' x"},
+    {"dy", "y1 - y2, to extended", "the difference of the centres' y"},
+    {"dx^2", "dx * dx, to extended", "the square of the x difference"},
+    {"dy^2", "dy * dy, to extended", "the square of the y difference"},
+    {"s", "dx^2 + dy^2, to extended", "the sum of the two squares"},
+    {"D", "s, to binary64", "the squared distance of the centres, stored as binary64"},
+    {"r1-r2", "r1 - r2, to extended", "the difference of the radii"},
+    {"dr", "r1-r2, to binary64", "the difference of the radii, stored as binary64"},
+    {"dr^2", "dr * dr, to extended", "the square of the radius difference"},
+    {"dr^2 : D", "containment: dr^2 against D", "the squared radius difference against the squared distance"},
+    {"r1+r2", "r1 + r2, to extended", "the sum of the radii"},
+    {"sr", "r1+r2, to binary64", "the sum of the radii, stored as binary64"},
+    {"sr^2", "sr * sr, to extended", "the square of the radius sum"},
+    {"sr^2 : D", "crossing: sr^2 against D", "the squared radius sum against the squared distance"},
 };
 
 const char* const kNumberNames[kCircleNumbers] = {"x1", "y1", "r1", "x2", "y2", "r2"};
@@ -65,6 +73,19 @@ const char* direction_word(RoundingDirection direction) {
 const char* step_name(EvaluationStep step) { return kStepWords[static_cast<int>(step)].name; }
 
 const char* step_operation(EvaluationStep step) { return kStepWords[static_cast<int>(step)].operation; }
+
+const char* step_prose(EvaluationStep step) { return kStepWords[static_cast<int>(step)].prose; }
+
+const char* stage_word(Stage stage) {
+    switch (stage) {
+        case Stage::Written: return "written";
+        case Stage::Stored: return "stored";
+        case Stage::Computed: break;
+    }
+    return "computed";
+}
+
+const char* quantity_word(LineQuantity quantity) { return quantity == LineQuantity::Distance ? "distance" : "radii"; }
 
 const char* format_word(StepFormat format) {
     switch (format) {
@@ -115,6 +136,9 @@ std::string summary(const ShownVerdict& v) {
     const bool written = v.as_written.missing == NoExactAnswer::None;
     const bool read = v.as_read.missing == NoExactAnswer::None;
     if (end == RunEnd::ShortInput) return "Fewer than six numbers: nothing to classify.";
+    // The numbers after the faulting one were never read: nothing can be
+    // said about the circles.
+    if (v.reading_faulted) return "The run faulted while reading a number: the circles were never compared.";
     if (!read && !written) {
         if (end == RunEnd::Faulted) return "The run faulted; exact arithmetic has no answer for these numbers.";
         return "Exact arithmetic has no answer for these numbers.";

@@ -16,6 +16,9 @@ const char* route_word(ConversionRoute route);
 const char* direction_word(RoundingDirection direction);  // "" when Unknown
 const char* step_name(EvaluationStep step);               // "dx", "D", "dr^2 : D", ...
 const char* step_operation(EvaluationStep step);          // what it computes, in words
+const char* step_prose(EvaluationStep step);              // the same without the formats' names
+const char* stage_word(Stage stage);                      // "written", "stored", "computed"
+const char* quantity_word(LineQuantity quantity);         // "distance", "radii"
 const char* format_word(StepFormat format);
 const char* order_word(StepOrder order);
 const char* end_word(RunEnd end);

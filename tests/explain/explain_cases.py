@@ -3,6 +3,8 @@
 its JSON, which must parse), the run's own line and status against the
 circles program on the same bytes, and the options, files and errors."""
 import argparse
+from decimal import Decimal
+from fractions import Fraction
 import json
 import os
 import shlex
@@ -143,6 +145,34 @@ def output_failure_cases(checks):
                       b"write" in run.stderr) == (1, 1, True) else [f"status {run.returncode}, {run.stderr!r}"])
 
 
+# Texts and every digit of the binary64 value stored for them, and of the
+# stored value minus the text: short values below 1 (once shown rounded to
+# 1), a value whose nearest binary64 lies below it, a subnormal, a large one.
+STORED_EXACTLY = [
+    ("0.5", "0.5", "0"),
+    ("0.95", "0.9499999999999999555910790149937383830547332763671875",
+     "-4.44089209850062616169452667236328125e-17"),
+    ("-0.1", "-0.1000000000000000055511151231257827021181583404541015625",
+     "-5.5511151231257827021181583404541015625e-18"),
+    ("1e23", "99999999999999991611392", "-8388608"),
+    ("5e-324", None, None),  # every one of its 751 digits: compared as a value
+]
+
+
+def stored_exactly_cases(checks):
+    for text, stored, moved in STORED_EXACTLY:
+        run = checks.run(checks.tool, ["--json", "--input", f"{text} 0 1 0 0 1"])
+        number = json.loads(run.stdout)["reading"][0]
+        problems = []
+        if Fraction(number["stored_exactly"]) != Fraction(Decimal(float(text))):
+            problems.append(f"stored exactly {number['stored_exactly'][:60]}, expected {Decimal(float(text))}")
+        want = {"stored_exactly": stored, "stored_minus_written": moved}
+        for key, value in want.items():
+            if value is not None and number[key] != value:
+                problems.append(f"{key} {number[key]}, expected {value}")
+        checks.expect(f"{text} stored exactly", problems)
+
+
 def written_reach_cases(checks):
     """Zeros before the first digit or after the last one do not put a number
     beyond the exact comparison's reach: its value decides."""
@@ -188,6 +218,7 @@ def main():
     option_cases(checks)
     output_failure_cases(checks)
     written_reach_cases(checks)
+    stored_exactly_cases(checks)
     documented_examples(checks)
     print(f"circles-explain cases: {checks.passed} passed, {checks.failed} failed, {checks.skipped} skipped, "
           f"{table_rows} table rows")

@@ -4,9 +4,12 @@ value it shows to the exact rational model: each number's power of ten,
 extended and binary64 values, each evaluation step's value and the
 direction and size of each rounding, the answer or fault, and the exact
 answers on the numbers as written and as read, computed here with
-Fractions. Also checks that the text report shows the JSON's values."""
+Fractions; each stored number's exact decimal and its distance from the
+text, the three stages' comparisons and the number line's marks and ticks.
+Also checks that the text report shows the JSON's values."""
 import argparse
 from fractions import Fraction
+import math
 import os
 import random
 import re
@@ -65,9 +68,13 @@ def check_reading(words, document, problems):
                                    steps["power"], True)
             problems.extend(f"{where}: power {p}" for p in [fault] if p)
         w = written(word)
+        if isinstance(value, Fraction) and Fraction(number["stored_exactly"]) != value:
+            problems.append(f"{where}: stored exactly {number['stored_exactly']}, model {value}")
         if w is not None and isinstance(value, Fraction):
             fault = rounding_fault(number["written_to_stored"], w, value, False)
             problems.extend(f"{where}: written to stored {p}" for p in [fault] if p)
+            if Fraction(number["stored_minus_written"]) != value - w:
+                problems.append(f"{where}: stored minus written {number['stored_minus_written']}, model {value - w}")
 
 
 def step_exact(name, values, shown):
@@ -144,6 +151,64 @@ def check_verdict(words, values, answer, document, problems):
                         f"{verdict['evaluation_decided']}; expected {reading}, {evaluation}")
     if evaluation and not verdict.get("deciding_roundings"):
         problems.append("the evaluation decided, but no rounding is named")
+    for stage, six in (("written", None if None in exact_written else exact_written),
+                       ("stored", None if want_read is None else values)):
+        want = None if six is None else stage_view(six)
+        if verdict["stages"][stage] != want:
+            problems.append(f"stage {stage}: {verdict['stages'][stage]}, model {want}")
+    if answer is not None and document["line"] is not None:
+        check_line(document, [None if None in exact_written else exact_written,
+                              None if want_read is None else values], problems)
+
+
+def compare(a, b):
+    return ORDER[(a > b) - (a < b)]
+
+
+def stage_view(v):
+    dx, dy, dr, sr = v[0] - v[3], v[1] - v[4], v[2] - v[5], v[2] + v[5]
+    d2 = dx * dx + dy * dy
+    return {"containment": compare(dr * dr, d2), "crossing": compare(sr * sr, d2), "answer": exact_answer(v)}
+
+
+def check_line(document, sixes, problems):
+    """Each mark's exact value from the model; every offset from D in units
+    of the spacing above D; the ticks consecutive binary64 numbers with D
+    among them."""
+    line = document["line"]
+    steps = {step["name"]: step for step in document["evaluation"]}
+    d = binary64_value(steps["D"]["value"]["hex"])
+    spacing = Fraction(line["spacing"])
+    if not isinstance(d, Fraction) or Fraction(math.ulp(float(d))) != spacing:
+        problems.append(f"line: spacing {line['spacing']} for D {d}")
+        return
+    radii = "dr" if line["comparison"] == "containment" else "sr"
+    want = {("distance", "computed", True): extended_value(steps["s"]["value"]["hex"]),
+            ("distance", "computed", False): d}
+    if f"{radii}^2" in steps:
+        want[("radii", "computed", False)] = extended_value(steps[f"{radii}^2"]["value"]["hex"])
+    want = {key: value for key, value in want.items() if isinstance(value, Fraction)}  # no infinity on a line
+    for stage, v in zip(("written", "stored"), sixes):
+        if v is not None:
+            r = v[2] - v[5] if radii == "dr" else v[2] + v[5]
+            want[("distance", stage, False)] = (v[0] - v[3]) ** 2 + (v[1] - v[4]) ** 2
+            want[("radii", stage, False)] = r * r
+    got = {(m["quantity"], m["stage"], m["unrounded"]): m for m in line["marks"]}
+    if set(got) != set(want):
+        problems.append(f"line: marks {sorted(got)}, expected {sorted(want)}")
+    for key, value in want.items():
+        if key in got and Fraction(got[key]["exact"]) != value:
+            problems.append(f"line: {key} {got[key]['exact']}, model {value}")
+        if key in got and not near(Fraction(got[key]["offset"]), (value - d) / spacing):
+            problems.append(f"line: {key} offset {got[key]['offset']}, model {float((value - d) / spacing)}")
+    ticks = [Fraction(t["exact"]) for t in line["ticks"]]
+    if d not in ticks or any(float(b) != math.nextafter(float(a), math.inf) for a, b in zip(ticks, ticks[1:])):
+        problems.append(f"line: ticks {[t['exact'] for t in line['ticks']]} around D {d}")
+
+
+def near(shown, exact):
+    """A decimal of 10 significant digits."""
+    return abs(shown - exact) <= abs(exact) * Fraction(1, 10**9)
 
 
 HEX = re.compile(r"(?<=  )(?:[0-9A-F]{4}:[0-9A-F]{16}|[0-9A-F]{16})\b")
@@ -183,6 +248,7 @@ def main():
     parser.add_argument("--seed", type=int, default=20261212)
     parser.add_argument("program")
     options = parser.parse_args()
+    sys.set_int_max_str_digits(0)  # exact decimals of extreme values
     tool = Tool(options.emulator, options.program)
     rng = random.Random(options.seed)
     passed = failed = 0

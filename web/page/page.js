@@ -1,43 +1,74 @@
 // The page: an input, the program's answer and exit status, the picture and
-// the explanation, all redone as the user types. Every answer comes from
-// the package (./circles/); the page only shows it.
-import * as circles from "./circles/index.js";
+// the explanation in plain words, all redone as the user types. Every
+// answer and every fact comes from the package (./circles/): its run(),
+// its explain() (the explanation library's typed document) and its
+// vocabulary; the page only shows them.
 import { drawCircles } from "./picture.js";
+import { explainInWords } from "./words.js";
 
-// The README's cases, the faults and a short input.
+// One example per kind of case the page explains.
 const examples = [
-  ["0 0 0.4 0.6 0 1", "touch as written; the rounding makes them cross"],
-  ["0 0 0.5 0.3 0.4 1", "the reading and the evaluation both decide"],
+  ["0 0 0.4 0.6 0 1", "touching as written; the computation makes them cross"],
+  ["0 0 0.5 0.3 0.4 1", "storing and computing both decide"],
   ["0 0 2 2 0 1", "crossing"],
-  ["0 0 5 3 4 0", "a point on the boundary"],
-  ["0 0 1 0 0 +INF", "an infinite radius"],
-  ["+INF 0 1 +INF 0 1", "fault: invalid operation"],
-  ["0 0 0 2e154 0 0", "fault: overflow of the distance"],
-  ["2e4932 0 1 0 0 1", "fault: overflow while reading"],
-  ["1 2", "short input"],
+  ["0 0 -2 0 0 1", "a negative radius"],
+  ["0 0 1 1.6e-162 0 1", "tiny numbers"],
+  ["1e300 0 1e300 0 0 1", "too large: a fault"],
+  ["2e4932 0 1 0 0 1", "too large to read"],
+  ["1 2", "too few numbers"],
 ];
 
-const meanings = {
-  2: "The first circle encloses the second (touching from inside counts).",
-  "-2": "The second circle encloses the first, or they are the same circle.",
-  1: "The boundaries cross in two points.",
-  0: "The circles are apart (touching from outside counts).",
-};
+const kAnnounceDelayMs = 600; // typing settles before the answer is spoken
 
 const $ = (id) => document.getElementById(id);
 const latin1 = new TextDecoder("latin1");
 
+let circles;
+
+function prose(vocabularyName, word) {
+  return circles.vocabulary[vocabularyName].find((t) => t.word === word)?.prose ?? word;
+}
+
+function capitalised(text) {
+  return text.charAt(0).toUpperCase() + text.slice(1);
+}
+
+// The answer in one sentence: the relation, or why there is none.
+function meaningOf(result, doc) {
+  const outcome = result.outcome;
+  if (outcome.end === "answer") return `${capitalised(circles.vocabulary.CircleRelation.find((t) => t.code === outcome.relation).prose)}.`;
+  if (outcome.end === "short") {
+    const missing = doc.verdict.missing_numbers;
+    return `No answer: ${missing.length} of the six numbers ${missing.length === 1 ? "is" : "are"} missing (${missing.join(", ")}).`;
+  }
+  const fault = prose("Fault", outcome.fault);
+  if (outcome.step === "reading") {
+    const number = doc.reading.at(-1);
+    return `No answer: reading ${number.name} (“${number.text}”) ended the run with an ${fault} fault.`;
+  }
+  return `No answer: an ${fault} fault at the ${prose("FaultStep", outcome.step)} ended the run.`;
+}
+
+let announceTimer;
+function announce(text) {
+  clearTimeout(announceTimer);
+  announceTimer = setTimeout(() => {
+    if ($("announce").textContent !== text) $("announce").textContent = text;
+  }, kAnnounceDelayMs);
+}
+
 function show(input) {
   const result = circles.run(input);
+  const doc = circles.explain(input);
   const line = latin1.decode(result.exitStatus === 0 ? result.stdout : result.stderr).replace(/\r\n$/, "");
   $("answer").value = line;
   $("status").value = String(result.exitStatus);
-  $("meaning").textContent =
-    result.outcome.end === "answer" ? meanings[result.outcome.relation] : result.outcome.end === "short" ? "Fewer than six numbers: nothing to classify." : "An arithmetic fault ended the run without an answer.";
-  const explanation = typeof circles.explain === "function" ? circles.explain(input) : null;
-  $("summary").textContent = explanation ? explanation.json.verdict.summary : "";
-  $("explanation").textContent = explanation ? explanation.text : "This build of the package has no explanation.";
-  drawCircles($("picture"), Array.from(result.numbers), result.outcome, explanation?.json.verdict);
+  const meaning = meaningOf(result, doc.json);
+  $("meaning").textContent = meaning;
+  announce(`Output ${line}. ${meaning}`);
+  $("explanation").textContent = doc.text;
+  drawCircles($("picture"), Array.from(result.numbers), result.outcome, doc.json);
+  explainInWords($("why"), doc.json, circles.vocabulary);
 }
 
 // The input lives in the address's fragment, URL-encoded.
@@ -49,10 +80,23 @@ function inputFromAddress() {
   }
 }
 
-function setInput(text) {
+const addressOf = (text) => `#${encodeURIComponent(text)}`;
+
+// Typing replaces the history entry; an example is a new one, so that Back
+// returns to the case before it.
+function setInput(text, { newEntry = false } = {}) {
   $("input").value = text;
-  history.replaceState(null, "", `#${encodeURIComponent(text)}`);
+  if (newEntry) history.pushState(null, "", addressOf(text));
+  else history.replaceState(null, "", addressOf(text));
   show(text);
+}
+
+function fromAddress() {
+  const text = inputFromAddress();
+  if (text !== $("input").value) {
+    $("input").value = text;
+    show(text);
+  }
 }
 
 // The time from a keystroke to the explanation on screen, for the browser
@@ -63,28 +107,56 @@ function timeToFrame(event) {
   });
 }
 
-function start() {
+function exampleButtons() {
   const list = $("examples");
   for (const [text, why] of examples) {
     const item = document.createElement("li");
     const button = document.createElement("button");
     button.type = "button";
-    button.innerHTML = `<code></code> <span class="why"></span>`;
-    button.querySelector("code").textContent = text;
-    button.querySelector(".why").textContent = why;
-    button.setAttribute("aria-label", `Example: ${text}, ${why}`);
-    button.addEventListener("click", () => setInput(text));
+    const codeText = document.createElement("code");
+    codeText.textContent = text;
+    const whyText = document.createElement("span");
+    whyText.className = "why";
+    whyText.textContent = why;
+    button.append(codeText, " ", whyText);
+    button.addEventListener("click", () => setInput(text, { newEntry: true }));
     item.append(button);
     list.append(item);
   }
+}
+
+// Glossary links move the focus without touching the address, which holds
+// the input.
+function glossaryLinks() {
+  document.addEventListener("click", (event) => {
+    const link = event.target.closest?.("a[data-glossary]");
+    if (!link) return;
+    event.preventDefault();
+    const term = $(`glossary-${link.dataset.glossary}`);
+    term.scrollIntoView({ block: "center" });
+    term.focus({ preventScroll: true });
+  });
+}
+
+async function start() {
+  try {
+    circles = await import("./circles/index.js");
+    if (typeof circles.init === "function") await circles.init();
+  } catch (error) {
+    $("load-problem").textContent = `The program could not be loaded (${error.message}).`;
+    $("load-problem").hidden = false;
+    document.body.dataset.ready = "failed";
+    return;
+  }
+  exampleButtons();
+  glossaryLinks();
   $("input").addEventListener("input", (event) => {
     setInput(event.target.value);
     timeToFrame(event);
   });
   $("form").addEventListener("submit", (event) => event.preventDefault());
-  window.addEventListener("hashchange", () => {
-    if (inputFromAddress() !== $("input").value) setInput(inputFromAddress());
-  });
+  window.addEventListener("popstate", fromAddress);
+  window.addEventListener("hashchange", fromAddress);
   setInput(location.hash.length > 1 ? inputFromAddress() : examples[0][0]);
   document.body.dataset.ready = "true";
 }

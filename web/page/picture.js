@@ -1,38 +1,70 @@
 // The picture: the two circles at scale, and an inset magnified on the
-// closest points of their boundaries where they nearly touch. This is
-// drawing only: the answer shown beside it is the program's, never one
-// computed here, and where the gap is below what binary64 drawing
-// arithmetic resolves the inset draws it on the side the program decided.
+// closest points of their boundaries where they nearly touch. Drawing only:
+// the answer is the program's, and every caption says what the picture is
+// drawn from. The contract: no attribute is ever NaN or infinite, a circle
+// is never drawn with another radius than its own, and a run without an
+// answer is drawn without a side.
 const svgNS = "http://www.w3.org/2000/svg";
 const kView = 400; // the main picture's view box side
 const kInset = 200; // the inset's
 // Boundaries closer than this share of the picture's size nearly touch.
 const kNearlyTouching = 0.02;
-// Gaps below this share of the sizes involved are rounding noise here.
+// Gaps below this share of the sizes involved are rounding noise in this
+// drawing's binary64 arithmetic.
 const kResolved = 1e-12;
+// A circle drawn smaller than this (in view box units) cannot be seen.
+const kVisibleRadius = 1.5;
+const kMarkerRadius = 7;
+const kLargestScaleStep = 1000; // 2^1000 is finite; scaling goes in such steps
 
+// Builds an SVG element; a numeric attribute that is not finite is a fault
+// of this file, never something to hand to the browser.
 function element(name, attributes = {}, text = "") {
   const node = document.createElementNS(svgNS, name);
-  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, String(value));
+  for (const [key, value] of Object.entries(attributes)) {
+    if (typeof value === "number" && !Number.isFinite(value)) throw new Error(`picture: ${name} ${key} is ${value}`);
+    node.setAttribute(key, typeof value === "number" ? String(Math.round(value * 100) / 100) : value);
+  }
   if (text) node.textContent = text;
   return node;
 }
 
-function caption(figure, text) {
-  const node = document.createElement("figcaption");
+function paragraph(parent, text, className = "") {
+  const node = document.createElement("p");
   node.textContent = text;
-  figure.append(node);
+  if (className) node.className = className;
+  parent.append(node);
+  return node;
 }
 
-// Values this large would overflow the drawing's sums: the picture is the
-// same at any scale, so they are scaled down together.
-function drawable(values) {
+// value x 2^exponent, in steps that neither overflow nor lose bits needlessly.
+function scaled(value, exponent) {
+  let v = value;
+  for (let e = exponent; e !== 0; ) {
+    const step = Math.max(-kLargestScaleStep, Math.min(kLargestScaleStep, e));
+    v *= 2 ** step;
+    e -= step;
+  }
+  return v;
+}
+
+// The six numbers brought to a size where sums and differences neither
+// overflow nor underflow: multiplied by one power of two, which changes no
+// shape. The largest magnitude becomes about 1/4.
+function normalised(values) {
   const largest = Math.max(...values.map(Math.abs));
-  const scale = largest > 1e300 ? largest : 1;
-  const [x1, y1, r1, x2, y2, r2] = values.map((v) => v / scale);
+  if (largest === 0) return values;
+  const exponent = -2 - Math.floor(Math.log2(largest));
+  return values.map((v) => scaled(v, Number.isFinite(exponent) ? exponent : 0));
+}
+
+// Circles relative to the first centre: each difference is one rounded
+// operation, so small pictures far from the origin keep their shape.
+function circlesOf(values) {
+  const [x1, y1, r1, x2, y2, r2] = normalised(values);
   return [
-    { x: x1, y: y1, r: Math.abs(r1), name: "first", className: "circle-first" },
-    { x: x2, y: y2, r: Math.abs(r2), name: "second", className: "circle-second" },
+    { label: "1", x: 0, y: 0, r: r1, className: "circle-first" },
+    { label: "2", x: x2 - x1, y: y2 - y1, r: r2, className: "circle-second" },
   ];
 }
 
@@ -56,26 +88,50 @@ function closestApproach(first, second) {
   return { kind: "inside", gap: inside, size, at, u: v, near: outer, far: inner };
 }
 
-function mainPicture(circles, approach) {
-  const left = Math.min(...circles.map((c) => c.x - c.r));
-  const right = Math.max(...circles.map((c) => c.x + c.r));
-  const bottom = Math.min(...circles.map((c) => c.y - c.r));
-  const top = Math.max(...circles.map((c) => c.y + c.r));
-  const span = Math.max(right - left, top - bottom) * 1.1 || 1;
+// The frame: the drawn circles (positive radii) and every centre.
+function frameOf(circles) {
+  const reach = (c) => Math.max(c.r, 0);
+  const left = Math.min(...circles.map((c) => c.x - reach(c)));
+  const right = Math.max(...circles.map((c) => c.x + reach(c)));
+  const bottom = Math.min(...circles.map((c) => c.y - reach(c)));
+  const top = Math.max(...circles.map((c) => c.y + reach(c)));
+  const span = Math.max(right - left, top - bottom) * 1.25 || 1;
   const cx = (left + right) / 2;
   const cy = (bottom + top) / 2;
-  const X = (x) => kView / 2 + ((x - cx) / span) * kView;
-  const Y = (y) => kView / 2 - ((y - cy) / span) * kView;
-  const svg = element("svg", { viewBox: `0 0 ${kView} ${kView}`, role: "img", "aria-label": "The two circles at scale" });
-  for (const c of circles) {
-    const r = (c.r / span) * kView;
-    svg.append(element("circle", { cx: X(c.x), cy: Y(c.y), r, fill: "none", class: c.className, "stroke-width": 2 }));
-    svg.append(element("circle", { cx: X(c.x), cy: Y(c.y), r: 2.5, class: c.className, fill: "currentColor" }));
+  return {
+    span,
+    X: (x) => kView / 2 + ((x - cx) / span) * kView,
+    Y: (y) => kView / 2 - ((y - cy) / span) * kView,
+  };
+}
+
+// A label beside a circle, kept inside the view box.
+function label(svg, c, x, y, r) {
+  const angle = c.label === "1" ? (3 * Math.PI) / 4 : Math.PI / 4;
+  const reach = r + 12;
+  const lx = Math.min(kView - 10, Math.max(10, x + reach * Math.cos(angle)));
+  const ly = Math.min(kView - 6, Math.max(16, y - reach * Math.sin(angle)));
+  svg.append(element("text", { x: lx, y: ly, class: `label ${c.className}`, "text-anchor": "middle" }, c.label));
+}
+
+// Draws one circle as what it is; returns what the words must add.
+function drawCircle(svg, c, frame) {
+  const x = frame.X(c.x);
+  const y = frame.Y(c.y);
+  const r = (c.r / frame.span) * kView;
+  if (c.r > 0 && r >= kVisibleRadius) {
+    svg.append(element("circle", { cx: x, cy: y, r, class: `shape ${c.className}` }));
+    label(svg, c, x, y, r);
+    return "drawn";
   }
-  if (approach) {
-    svg.append(element("rect", { x: X(approach.at.x) - 8, y: Y(approach.at.y) - 8, width: 16, height: 16, fill: "none", stroke: "currentColor", "stroke-dasharray": "3 2" }));
-  }
-  return svg;
+  // A centre cross for a point, a negative radius or one too small to see,
+  // and for the last a ring that marks where it is.
+  const arm = 5;
+  svg.append(element("path", { d: `M${x - arm},${y - arm}L${x + arm},${y + arm}M${x - arm},${y + arm}L${x + arm},${y - arm}`, class: `centre ${c.className}` }));
+  if (c.r > 0) svg.append(element("circle", { cx: x, cy: y, r: kMarkerRadius, class: `marker ${c.className}` }));
+  label(svg, c, x, y, c.r > 0 ? kMarkerRadius : arm);
+  if (c.r < 0) return "negative";
+  return c.r === 0 ? "point" : "tiny";
 }
 
 // One boundary near the closest points: `s` along the line of the centres
@@ -88,58 +144,137 @@ function boundary(offset, bend, r, w, u) {
     const s = offset + (bend * t * t) / (2 * r);
     const x = (s * u.x - t * u.y) / w;
     const y = (s * u.y + t * u.x) / w;
-    points.push(`${(kInset / 2 + x * (kInset / 2)).toFixed(2)},${(kInset / 2 - y * (kInset / 2)).toFixed(2)}`);
+    points.push([kInset / 2 + x * (kInset / 2), kInset / 2 - y * (kInset / 2)]);
   }
-  return points.join(" ");
+  for (const [x, y] of points) {
+    if (!Number.isFinite(x) || !Number.isFinite(y)) throw new Error("picture: an inset point is not finite");
+  }
+  return points.map(([x, y]) => `${x.toFixed(2)},${y.toFixed(2)}`).join(" ");
 }
 
-function insetPicture(approach, relation) {
+// Which way the boundaries lie where the drawing cannot resolve the gap:
+// the stored numbers' own, from exact arithmetic, as the explanation gives
+// it: -1 they pass through each other, 0 they touch, 1 they are apart.
+function exactSide(approach, stored) {
+  if (!stored) return undefined;
+  const order = approach.kind === "outside" ? stored.crossing : stored.containment;
+  if (order === "equal") return 0;
+  // Outside: the radius sum beyond the distance means overlap. Inside:
+  // the radius difference beyond it means one lies within the other.
+  const beyond = order === "greater";
+  return approach.kind === "outside" ? (beyond ? -1 : 1) : beyond ? 1 : -1;
+}
+
+function insetPicture(approach, stored) {
   const resolved = Math.abs(approach.gap) > kResolved * approach.size;
   const w = resolved ? 2.5 * Math.abs(approach.gap) : approach.size * 1e-14;
-  // Unresolved: a third of the window, on the program's side. Whether they
-  // face each other or one lies inside the other, the boundaries pass
-  // through each other exactly when the circles cross.
-  const sign = relation === 1 ? -1 : 1;
-  const gap = resolved ? approach.gap : (sign * w) / 3;
+  const side = resolved ? Math.sign(approach.gap) : exactSide(approach, stored);
+  if (side === undefined) return null;
+  const gap = resolved ? approach.gap : (side * w) / 3;
   const svg = element("svg", { viewBox: `0 0 ${kInset} ${kInset}`, role: "img", "aria-label": "The closest points, magnified" });
-  svg.append(element("rect", { x: 0, y: 0, width: kInset, height: kInset, fill: "none", stroke: "currentColor" }));
+  const clip = element("clipPath", { id: "inset-clip" });
+  clip.append(element("rect", { x: 0, y: 0, width: kInset, height: kInset }));
+  svg.append(clip);
+  const inside = element("g", { "clip-path": "url(#inset-clip)" });
   const { near, far } = approach;
   // Outside: the far circle's boundary faces the near one at s = gap.
   // Inside: the inner one's closest point lies at s = -gap.
   const farOffset = approach.kind === "outside" ? gap : -gap;
   const farBend = approach.kind === "outside" ? 1 : -1;
-  svg.append(element("polyline", { points: boundary(0, -1, near.r, w, approach.u), fill: "none", class: near.className, "stroke-width": 2 }));
-  svg.append(element("polyline", { points: boundary(farOffset, farBend, far.r, w, approach.u), fill: "none", class: far.className, "stroke-width": 2 }));
-  return { svg, resolved, magnification: approach.size / (2 * w), gap };
+  // Not to scale, the bends are a sketch: visible, and the inner circle's
+  // the stronger, as it is.
+  const nearR = resolved ? near.r : 2 * w;
+  const farR = resolved ? far.r : approach.kind === "outside" ? 2 * w : w;
+  inside.append(element("polyline", { points: boundary(0, -1, nearR, w, approach.u), class: `edge ${near.className}` }));
+  inside.append(element("polyline", { points: boundary(farOffset, farBend, farR, w, approach.u), class: `edge ${far.className}` }));
+  svg.append(inside);
+  svg.append(element("rect", { x: 0.5, y: 0.5, width: kInset - 1, height: kInset - 1, class: "frame" }));
+  return { svg, resolved, side, magnification: approach.size / (2 * w) };
 }
 
-const relationWords = { 2: "the first encloses the second", "-2": "the second encloses the first", 1: "they cross", 0: "they are apart" };
+const sideWords = { "-1": "pass through each other", 0: "touch", 1: "do not meet" };
 
-function insetCaption(approach, inset, relation, verdict) {
-  const parts = [`Closest points, magnified about ${inset.magnification.toExponential(1)} times.`];
-  parts.push(inset.resolved
-    ? `The gap between the boundaries is about ${approach.gap.toPrecision(3)} as drawn.`
-    : "The gap is below what this drawing's arithmetic resolves: drawn on the side the program decided.");
-  if (verdict?.exact_as_read?.answer !== undefined) parts.push(`Exact arithmetic on the numbers as read: ${relationWords[verdict.exact_as_read.answer]}.`);
-  if (relation !== undefined) parts.push(`The program: ${relationWords[relation]}.`);
+function insetCaption(approach, inset) {
+  const parts = [`The square marks the closest points; beside it they are magnified about ${inset.magnification.toExponential(1)} times.`];
+  if (inset.resolved) {
+    parts.push(`There the boundaries ${sideWords[inset.side]}, drawn to scale.`);
+  } else {
+    parts.push(`Their gap is too small to draw to scale, so this view is a sketch: it shows the boundaries as they lie for the stored numbers in exact arithmetic, where they ${sideWords[inset.side]}.`);
+  }
   return parts.join(" ");
 }
 
-// Draws into `figure`: values are the six binary64 numbers as read.
-export function drawCircles(figure, values, outcome, verdict) {
+function numberWords(reading, index) {
+  const number = reading?.[index];
+  return number ? `${number.name} (“${number.text}”)` : `number ${index + 1}`;
+}
+
+// Why there is no picture, true for each way a run can end early.
+function noPictureWords(values, outcome, doc) {
+  const names = ["x1", "y1", "r1", "x2", "y2", "r2"];
+  if (outcome.end === "short") {
+    const missing = doc?.verdict.missing_numbers ?? names.slice(Math.max(outcome.numbersRead, 0));
+    return `No picture: the input holds ${Math.max(outcome.numbersRead, 0)} of the six numbers; ${missing.join(", ")} ${missing.length === 1 ? "is" : "are"} missing.`;
+  }
+  if (values.length < 6) {
+    return `No picture: the program stopped while reading ${numberWords(doc?.reading, values.length)}, which is too large for its arithmetic.`;
+  }
+  const index = values.findIndex((v) => !Number.isFinite(v));
+  const what = Number.isNaN(values[index]) ? "not a number (NaN)" : "infinite";
+  return `No picture: ${numberWords(doc?.reading, index)} is ${what}, which cannot be drawn.`;
+}
+
+const circleWords = { first: "circle 1", second: "circle 2" };
+
+// Draws into `figure` the six binary64 numbers as read (`values`), for a
+// run that ended as `outcome` (the package's run()), with `doc` the
+// explanation's JSON document.
+export function drawCircles(figure, values, outcome, doc) {
   figure.replaceChildren();
-  if (values.length < 6) return caption(figure, "No picture: fewer than six numbers were read.");
-  if (!values.every(Number.isFinite)) return caption(figure, "No picture: a value is infinite or NaN.");
-  const circles = drawable(values);
-  const approach = closestApproach(...circles);
-  const near = approach.size > 0 && Math.abs(approach.gap) <= kNearlyTouching * approach.size;
-  const relation = outcome.end === "answer" ? outcome.relation : undefined;
+  const notes = document.createElement("div");
+  notes.className = "picture-notes";
+  if (values.length < 6 || !values.every(Number.isFinite)) {
+    paragraph(notes, noPictureWords(values, outcome, doc));
+    figure.append(notes);
+    return;
+  }
+  const circles = circlesOf(values);
+  const frame = frameOf(circles);
+  const svg = element("svg", { viewBox: `0 0 ${kView} ${kView}`, role: "img", "aria-label": "The two circles at scale, labelled 1 and 2" });
+  const drawn = circles.map((c) => drawCircle(svg, c, frame));
   const pictures = document.createElement("div");
   pictures.className = "pictures";
-  pictures.append(mainPicture(circles, near ? approach : null));
-  figure.append(pictures);
-  if (!near) return caption(figure, "The first circle in green, the second in red. The boundaries are far from touching: no inset.");
-  const inset = insetPicture(approach, relation);
-  pictures.append(inset.svg);
-  caption(figure, `The first circle in green, the second in red; the square marks the inset. ${insetCaption(approach, inset, relation, verdict)}`);
+  pictures.append(svg);
+  const caption = document.createElement("figcaption");
+  paragraph(caption, "Circle 1 is drawn with a solid line, circle 2 with a dashed one; each is labelled with its number.");
+  values.forEach((v, i) => {
+    if (i % 3 !== 2) return;
+    const which = circleWords[i === 2 ? "first" : "second"];
+    const state = drawn[i === 2 ? 0 : 1];
+    const name = i === 2 ? "r1" : "r2";
+    if (state === "negative") {
+      paragraph(caption, `The radius of ${which} is negative (${name} = ${doc?.reading?.[i]?.text ?? v}), and no circle has a negative radius: only its centre is marked. The program does not reject it: it uses the signed number as it is in r1 − r2 and r1 + r2.`, "note");
+    } else if (state === "point") {
+      paragraph(caption, `The radius of ${which} is 0: it is a point, marked by a cross.`, "note");
+    } else if (state === "tiny") {
+      paragraph(caption, `${which[0].toUpperCase()}${which.slice(1)} is too small to see at this scale (its radius is ${doc?.reading?.[i]?.text ?? v}): a ring marks where it is.`, "note");
+    }
+  });
+  const answered = outcome.end === "answer";
+  const bothRound = circles.every((c) => c.r > 0);
+  if (!answered) {
+    paragraph(caption, "The program gave no answer for these numbers: the picture shows them as stored and decides nothing.");
+  } else if (bothRound) {
+    const approach = closestApproach(...circles);
+    const near = approach.size > 0 && Math.abs(approach.gap) <= kNearlyTouching * approach.size;
+    const inset = near ? insetPicture(approach, doc?.verdict.stages?.stored) : null;
+    if (inset) {
+      svg.append(element("rect", { x: frame.X(approach.at.x) - 8, y: frame.Y(approach.at.y) - 8, width: 16, height: 16, class: "frame dotted" }));
+      pictures.append(inset.svg);
+      paragraph(caption, insetCaption(approach, inset));
+    } else if (!near) {
+      paragraph(caption, "The boundaries are far from touching: no magnified view is needed.");
+    }
+  }
+  figure.append(pictures, caption);
 }

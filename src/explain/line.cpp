@@ -1,0 +1,132 @@
+#include "line.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "exact.h"
+#include "written.h"
+
+namespace circles::explain {
+
+namespace {
+
+using Step = EvaluationStep;
+using Six = std::array<Rational, kCircleNumbers>;
+
+constexpr int kOffsetDigits = 10;
+constexpr int kShortDigits = 17;
+// Binary64 neighbours shown on each side of D.
+constexpr int kNeighbours = 3;
+
+std::optional<Six> written_numbers(const std::vector<std::string>& texts) {
+    Six six;
+    for (int i = 0; i < kCircleNumbers; ++i) {
+        const std::optional<Written> written = written_value(texts[i]);
+        if (!written) return std::nullopt;
+        six[i] = rational_of(*written);
+    }
+    return six;
+}
+
+std::optional<Six> stored_numbers(const RunTrace& trace) {
+    Six six;
+    for (int i = 0; i < kCircleNumbers; ++i) {
+        const std::optional<Exact> value = exact_binary64(trace.reading.numbers[i].value);
+        if (!value) return std::nullopt;
+        six[i] = value->value;
+    }
+    return six;
+}
+
+Rational squared_distance(const Six& v) {
+    const Rational dx = v[0] - v[3], dy = v[1] - v[4];
+    return dx * dx + dy * dy;
+}
+
+Rational squared_radii(const Six& v, Comparison comparison) {
+    const Rational r = comparison == Comparison::Containment ? Rational(v[2] - v[5]) : Rational(v[2] + v[5]);
+    return r * r;
+}
+
+bool contained(StepOrder order) { return order == StepOrder::Equal || order == StepOrder::Greater; }
+
+// The comparison whose outcome the stages disagree on, the evaluation's
+// first; where they all agree, the one that gave the program's answer.
+Comparison telling_comparison(const ShownVerdict& verdict) {
+    if (verdict.evaluation_decided) return verdict.decided_comparison;
+    const StageView& written = verdict.stages[static_cast<int>(Stage::Written)];
+    const StageView& stored = verdict.stages[static_cast<int>(Stage::Stored)];
+    const StageView& computed = verdict.stages[static_cast<int>(Stage::Computed)];
+    if (written.known && stored.known) {
+        if (contained(written.containment) != contained(stored.containment)) return Comparison::Containment;
+        if ((written.crossing == StepOrder::Greater) != (stored.crossing == StepOrder::Greater)) {
+            return Comparison::Crossing;
+        }
+    }
+    return contained(computed.containment) ? Comparison::Containment : Comparison::Crossing;
+}
+
+struct Placing {
+    Rational distance;  // the program's D
+    Rational spacing;
+};
+
+std::string offset_of(const Rational& value, const Placing& at) {
+    return decimal((value - at.distance) / at.spacing, kOffsetDigits);
+}
+
+LineMark mark(LineQuantity quantity, Stage stage, const Rational& value, const Placing& at, bool unrounded = false) {
+    return {quantity, stage, unrounded, exact_decimal(value), decimal(value, kShortDigits), offset_of(value, at)};
+}
+
+std::optional<Rational> extended_step(const RunTrace& trace, Step step) {
+    if (trace.evaluation.steps_run <= static_cast<int>(step)) return std::nullopt;
+    const std::optional<Exact> value = exact_extended(trace.evaluation.steps[static_cast<int>(step)].extended);
+    if (!value) return std::nullopt;
+    return value->value;
+}
+
+void add_ticks(double distance, const Placing& at, DecisionLine& line) {
+    double tick = distance;
+    for (int i = 0; i < kNeighbours; ++i) tick = std::nextafter(tick, -INFINITY);
+    for (int i = 0; i <= 2 * kNeighbours; ++i, tick = std::nextafter(tick, INFINITY)) {
+        const std::optional<Exact> value = exact_binary64(tick);
+        if (value) line.ticks.push_back({exact_decimal(*value), offset_of(value->value, at)});
+    }
+}
+
+}  // namespace
+
+DecisionLine decision_line(const RunTrace& trace, const std::vector<std::string>& texts, const ShownVerdict& verdict) {
+    DecisionLine line;
+    if (verdict.outcome.end != RunEnd::Answer) return line;
+    const double distance = trace.evaluation.steps[static_cast<int>(Step::SquaredDistance)].binary64;
+    const std::optional<Exact> d = exact_binary64(distance);
+    if (!d) return line;
+    line.present = true;
+    line.comparison = telling_comparison(verdict);
+    const Placing at{d->value, ulp(d->value, Format::Binary64)};
+    line.spacing = exact_decimal(at.spacing);
+    add_ticks(distance, at, line);
+
+    using Q = LineQuantity;
+    const std::optional<Six> written =
+        verdict.stages[static_cast<int>(Stage::Written)].known ? written_numbers(texts) : std::nullopt;
+    const std::optional<Six> stored = stored_numbers(trace);
+    if (written) line.marks.push_back(mark(Q::Distance, Stage::Written, squared_distance(*written), at));
+    if (stored) line.marks.push_back(mark(Q::Distance, Stage::Stored, squared_distance(*stored), at));
+    if (const auto s = extended_step(trace, Step::SumOfSquares)) {
+        line.marks.push_back(mark(Q::Distance, Stage::Computed, *s, at, true));
+    }
+    line.marks.push_back(mark(Q::Distance, Stage::Computed, at.distance, at));
+    if (written) line.marks.push_back(mark(Q::Radii, Stage::Written, squared_radii(*written, line.comparison), at));
+    if (stored) line.marks.push_back(mark(Q::Radii, Stage::Stored, squared_radii(*stored, line.comparison), at));
+    const Step squared =
+        line.comparison == Comparison::Containment ? Step::RadiusDifferenceSquared : Step::RadiusSumSquared;
+    if (const auto radii = extended_step(trace, squared))
+        line.marks.push_back(mark(Q::Radii, Stage::Computed, *radii, at));
+    return line;
+}
+
+}  // namespace circles::explain
