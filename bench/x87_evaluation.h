@@ -19,7 +19,7 @@
 
 #include "circles/classify.h"
 #include "extended/extended.h"
-#include "reader/decimal.h"
+#include "reader/powers_of_ten.h"
 
 namespace circles::x87 {
 
@@ -69,8 +69,6 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kSmall[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-
     static bool is_digit(char c) { return c >= '0' && c <= '9'; }
     static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -117,7 +115,7 @@ private:
         const int kept = count < kMaxSignificantDigits ? count : kMaxSignificantDigits;
         const int scale = exp10 + point - kept;
         const unsigned magnitude = static_cast<unsigned>(scale < 0 ? -scale : scale);
-        long double power = static_cast<long double>(kSmall[magnitude % 8]);
+        long double power = static_cast<long double>(kIntegerPowersOfTen[magnitude % 8]);
         const unsigned octets = magnitude / 8;
         for (int i = 0; i < kBinaryPowerCount; ++i) {
             if (octets & (1u << i)) power *= powers_[i];

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/decimal.h"
+#include "reader/powers_of_ten.h"
 
 namespace circles {
 namespace {

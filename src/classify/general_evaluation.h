@@ -10,6 +10,21 @@
 
 namespace circles {
 
+// Shows `observer` one step's result with the flags that step alone raised;
+// the observer hands the result back.
+template <typename Observer>
+Extended show_step(Observer& observer, EvaluationStep step, Extended result, FpFlags own) {
+    return observer.extended(step, result, own);
+}
+template <typename Observer>
+double show_step(Observer& observer, EvaluationStep step, double result, FpFlags own) {
+    return observer.binary64(step, result, own);
+}
+template <typename Observer>
+Ordering show_step(Observer& observer, EvaluationStep step, Ordering result, FpFlags own) {
+    return observer.comparison(step, result, own);
+}
+
 // `observer` is shown each step's result with the flags that step alone
 // raised, and hands the result back: extended(step, Extended, FpFlags),
 // binary64(step, double, FpFlags), comparison(step, Ordering, FpFlags).
@@ -19,41 +34,25 @@ template <typename Observer>
 Classification evaluate_general(const Circle& first, const Circle& second, Observer& observer) {
     using Step = EvaluationStep;
     FpFlags flags;
-    auto gather = [&flags](FpFlags own) { flags.raised |= own.raised; };
+    // One step: `operation` on `operands` with flags of its own, which join
+    // the group's, and its result shown.
+    auto run = [&flags, &observer](Step step, auto operation, auto... operands) {
+        FpFlags own;
+        const auto result = operation(operands..., own);
+        flags.raised |= own.raised;
+        return show_step(observer, step, result, own);
+    };
     auto wide = [](double value) { return op::from_binary64(value); };
-    auto sub = [&](Step step, Extended a, Extended b) {
-        FpFlags own;
-        const Extended result = op::sub(a, b, own);
-        gather(own);
-        return observer.extended(step, result, own);
-    };
-    auto add = [&](Step step, Extended a, Extended b) {
-        FpFlags own;
-        const Extended result = op::add(a, b, own);
-        gather(own);
-        return observer.extended(step, result, own);
-    };
-    auto square = [&](Step step, Extended a) {
-        FpFlags own;
-        const Extended result = op::mul(a, a, own);
-        gather(own);
-        return observer.extended(step, result, own);
-    };
+    auto sub = [&run](Step step, Extended a, Extended b) { return run(step, op::sub, a, b); };
+    auto add = [&run](Step step, Extended a, Extended b) { return run(step, op::add, a, b); };
+    auto square = [&run](Step step, Extended a) { return run(step, op::mul, a, a); };
     // The radius terms are rounded twice in a row, first to extended (the
     // operation), then here to binary64: a single rounding could land
     // elsewhere.
-    auto round_to_binary64 = [&](Step step, Extended a) {
-        FpFlags own;
-        const double result = op::to_binary64(a, Rounding::NearestEven, own);
-        gather(own);
-        return observer.binary64(step, result, own);
+    auto round_to_binary64 = [&run](Step step, Extended a) {
+        return run(step, op::to_binary64, a, Rounding::NearestEven);
     };
-    auto compare = [&](Step step, Extended a, double b) {
-        FpFlags own;
-        const Ordering result = op::compare_binary64(a, b, own);
-        gather(own);
-        return observer.comparison(step, result, own);
-    };
+    auto compare = [&run](Step step, Extended a, double b) { return run(step, op::compare_binary64, a, b); };
     auto faulted = [&flags](FaultStep step) { return Classification{CircleRelation::Apart, fault_of(flags), step}; };
 
     const Extended dx = sub(Step::CentreDifferenceX, wide(first.x), wide(second.x));

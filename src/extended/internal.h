@@ -32,6 +32,12 @@ constexpr bool is_normalised(Unpacked a) {
 
 constexpr Unpacked unpacked_zero(bool sign) { return {sign, 0, 0}; }
 
+// A non-zero unsigned integer with a sign, exactly.
+constexpr Unpacked unpack_u64(bool sign, std::uint64_t value) {
+    const int shift = leading_zeros64(value);
+    return {sign, kExtendedBias + 63 - shift, value << shift};
+}
+
 constexpr Extended pack_extended(bool sign, int exponent_field, std::uint64_t significand) {
     return {static_cast<std::uint16_t>((sign ? kExtendedSignBit : 0) | exponent_field), significand};
 }

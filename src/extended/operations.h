@@ -67,8 +67,8 @@ inline Extended from_binary64(double value) {
 
 inline Extended from_u64(std::uint64_t value) {
     if (value == 0) return extended_zero(false);
-    const int shift = leading_zeros64(value);
-    return pack_extended(false, kExtendedBias + 63 - shift, value << shift);
+    const Unpacked x = unpack_u64(false, value);
+    return pack_extended(x.sign, x.exponent, x.significand);
 }
 
 // ---- arithmetic ---------------------------------------------------------------

@@ -7,10 +7,9 @@
 #include <cstdint>
 
 #include "reader/decimal.h"
+#include "reader/powers_of_ten.h"
 
 namespace circles {
-
-inline constexpr int kLargestExactScale = 27;
 
 // digits x 10^scale for 1 <= digits < 10^19 and |scale| <= 27: the power
 // of ten is exact, one rounding to extended, one to binary64, no fault.

@@ -49,8 +49,4 @@ struct ConversionSteps {
 
 ConversionSteps decimal_to_binary64_steps(const DecimalText& text);
 
-// 10^(8 x 2^i) for i = 0 to 9, each the extended value nearest to it.
-inline constexpr int kBinaryPowerCount = 10;
-extern const Extended kBinaryPowersOfTen[kBinaryPowerCount];
-
 }  // namespace circles

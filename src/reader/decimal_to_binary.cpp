@@ -1,30 +1,14 @@
-#include <bit>
-
 #include "extended/binary64.h"
 #include "extended/operations.h"
 #include "extended/steps.h"
 #include "reader/conversion_paths.h"
 #include "reader/decimal.h"
 #include "reader/fast_conversion.h"
+#include "reader/powers_of_ten.h"
 
 namespace circles {
 
-const Extended kBinaryPowersOfTen[kBinaryPowerCount] = {
-    {0x4019, 0xBEBC200000000000},  // 10^8, exact
-    {0x4034, 0x8E1BC9BF04000000},  // 10^16, exact
-    {0x4069, 0x9DC5ADA82B70B59E},  // 10^32
-    {0x40D3, 0xC2781F49FFCFA6D5},  // 10^64
-    {0x41A8, 0x93BA47C980E98CE0},  // 10^128
-    {0x4351, 0xAA7EEBFB9DF9DE8E},  // 10^256
-    {0x46A3, 0xE319A0AEA60E91C7},  // 10^512
-    {0x4D48, 0xC976758681750C17},  // 10^1024
-    {0x5A92, 0x9E8B3B5DC53D5DE5},  // 10^2048
-    {0x7525, 0xC46052028A20979B},  // 10^4096
-};
-
 namespace {
-
-constexpr std::uint64_t kSmallPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // Extended exponent fields of binary64's smallest subnormal, its top
 // binade and the binade beyond it.
@@ -37,7 +21,7 @@ constexpr int kFieldBeyondBinary64 = extended_field_of(binary64::kBias + 1);
 // format's exponents.
 Extended power_of_ten(int magnitude, FpFlags& flags) {
     if (magnitude > kMaxExponent10) return extended_infinity(false);
-    Extended power = op::from_u64(kSmallPowersOfTen[magnitude % 8]);
+    Extended power = op::from_u64(kIntegerPowersOfTen[magnitude % 8]);
     // The set bits of magnitude / 8 select table powers, lowest first; the
     // loop ends with the highest, and typical numbers have none.
     for (int octets = magnitude / 8, i = 0; octets != 0; octets >>= 1, ++i) {
@@ -69,33 +53,10 @@ double narrow_to_binary64(Extended value) {
 // 10^46]: nothing can fault, and narrowing is the plain rounding to nearest.
 // The same shared steps as the full path run on unpacked values.
 
-// 10^k = 5^k x 2^k, with 5^k normalised, and the reciprocal of its
-// significand, so that dividing by it needs no hardware division.
-struct ExactPower {
-    Unpacked power;
-    std::uint64_t reciprocal = 0;
-};
-
-constexpr ExactPower exact_power_of_ten(int k) {
-    std::uint64_t five = 1;
-    for (int i = 0; i < k; ++i) five *= 5;
-    const int shift = std::countl_zero(five);
-    return {{false, kExtendedBias + 63 - shift + k, five << shift}, reciprocal64(five << shift)};
-}
-
-constexpr auto kExactPowersOfTen = [] {
-    struct Table {
-        ExactPower power[kLargestExactScale + 1];
-    } table{};
-    for (int k = 0; k <= kLargestExactScale; ++k) table.power[k] = exact_power_of_ten(k);
-    return table;
-}();
-
 // The digits (not zero), exactly, scaled by the exact power with one
 // rounding to extended.
 Unpacked scale_ordinary(std::uint64_t digits, int scale, bool negative) {
-    const int shift = std::countl_zero(digits);
-    Unpacked value{negative, kExtendedBias + 63 - shift, digits << shift};
+    Unpacked value = unpack_u64(negative, digits);
     if (scale > 0) {
         value = step::round_to_extended(step::exact_product(value, kExactPowersOfTen.power[scale].power));
     } else if (scale < 0) {

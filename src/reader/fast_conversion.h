@@ -16,42 +16,9 @@
 #include "extended/steps.h"
 #include "extended/wide.h"
 #include "reader/conversion_paths.h"
+#include "reader/powers_of_ten.h"
 
 namespace circles {
-
-// 10^scale = significand x 2^exponent x (1 + e): e = 0 for scale >= 0, and
-// |e| <= 2^-64 for scale < 0, whose significand is 2^127 / (5^-scale
-// normalised) rounded to nearest. The significand has its top bit set.
-struct ScaledPowerOfTen {
-    std::uint64_t significand = 0;
-    int exponent = 0;
-};
-
-constexpr ScaledPowerOfTen scaled_power_of_ten(int scale) {
-    const int magnitude = scale < 0 ? -scale : scale;
-    std::uint64_t five = 1;
-    for (int i = 0; i < magnitude; ++i) five *= 5;
-    const int shift = std::countl_zero(five);
-    const std::uint64_t normalised = five << shift;  // 5^magnitude x 2^shift
-    if (scale >= 0) return {normalised, magnitude - shift};
-    // 10^-m = 2^-m x 2^shift / normalised = (2^127 / normalised) x 2^(shift - m - 127),
-    // and 2^127 / normalised lies in (2^63, 2^64) for m >= 1.
-    const Division64 reciprocal = divide128by64(1ull << 63, 0, normalised);
-    const bool round_up = reciprocal.remainder >= normalised - reciprocal.remainder;
-    return {reciprocal.quotient + (round_up ? 1 : 0), shift - magnitude - 127};
-}
-
-struct ScaledPowerTable {
-    ScaledPowerOfTen power[2 * kLargestExactScale + 1];  // scale + kLargestExactScale
-};
-
-inline constexpr ScaledPowerTable kScaledPowersOfTen = [] {
-    ScaledPowerTable table{};
-    for (int scale = -kLargestExactScale; scale <= kLargestExactScale; ++scale) {
-        table.power[scale + kLargestExactScale] = scaled_power_of_ten(scale);
-    }
-    return table;
-}();
 
 struct FastConversion {
     bool decided = false;  // false: the value is near a tie, `value` means nothing

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "reader/decimal.h"
+#include "reader/powers_of_ten.h"
 #include "reader/read_circles.h"
 
 namespace circles {
@@ -150,8 +151,6 @@ inline std::uint64_t value_of_leading(std::uint64_t word, int count) {
     return v & 0xFFFFFFFFull;
 }
 
-constexpr std::uint64_t kPowersOfTen[kWordBytes + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
 // The mantissa as it is scanned. Leading zeros only move the point; every
 // later digit is significant, and only the first 19 are kept.
 struct Mantissa {
@@ -176,7 +175,7 @@ struct Mantissa {
         const int run = leading_digits(word);
         const int room = count < kMaxSignificantDigits ? kMaxSignificantDigits - count : 0;
         const int kept = run < room ? run : room;
-        digits = digits * kPowersOfTen[kept] + value_of_leading(word, kept);
+        digits = digits * kIntegerPowersOfTen[kept] + value_of_leading(word, kept);
         count += run;
         return run;
     }

@@ -7,7 +7,8 @@ Groups:
               both faults, short lines, NUL and high bytes, lone CRs, 0x1A, the
               number length limit), all in one batch, each line also run alone
   framing     empty lines, a last line without LF, CR LF lines, --crlf, a long line
-  options     --help, --version, unknown options, unreadable and missing files
+  options     --help, --version, unknown options, unreadable and missing files,
+              the thread count read as decimal (the threads it starts counted)
   jobs        --jobs N for several N gives the bytes of --jobs 1, from a pipe and
               from a file, on the lines above, without the last LF, CR LF, --crlf,
               empty input and lines, lines longer than a thread's block
@@ -265,6 +266,72 @@ def jobs_cases(programs, counts, seed, count, scratch):
                                programs.run_batch(b"", ["-j", jobs, path] + args), want)
 
 
+# The thread count as written, and what the batch makes of it: the threads
+# it runs, or the reason it refuses the text. Decimal only, as other tools
+# read a count: a leading zero is not octal and 0x is not hexadecimal.
+JOBS_TEXTS = [
+    ("010", 10), ("08", 8), ("0000003", 3), ("1", 1), ("256", 256),
+    ("0x10", b"is not a number"), ("0X1", b"is not a number"), ("-1", b"is not a number"),
+    ("+4", b"is not a number"), ("two", b"is not a number"), ("1e1", b"is not a number"),
+    (" 2", b"is not a number"), ("2 ", b"is not a number"), ("", b"is not a number"),
+    ("0", b"not in range"), ("000", b"not in range"), ("257", b"not in range"),
+    ("99999999999999999999", b"not in range"),
+]
+
+
+def running_threads(process):
+    """The threads of a running process, from /proc; None where there is none."""
+    try:
+        with open(f"/proc/{process.pid}/status") as status:
+            for line in status:
+                if line.startswith("Threads:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def threads_started(programs, jobs):
+    """The threads circles-batch -j JOBS runs while it waits on an open pipe:
+    it starts them all before its first read."""
+    process = subprocess.Popen(programs.batch + ["-j", jobs], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    # Wait for at least the threads asked, then a little more, so that a
+    # count read as larger than written shows too.
+    seen = None
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        seen = running_threads(process)
+        if seen is None:
+            break
+        if seen >= int(jobs):
+            time.sleep(0.2)
+            seen = running_threads(process)
+            break
+        time.sleep(0.01)
+    out, err = process.communicate(b"0 0 2 2 0 1\n", timeout=120)
+    return seen, (out, err, process.returncode)
+
+
+def jobs_option_cases(programs, counts):
+    for text, outcome in JOBS_TEXTS:
+        where = f"options: -j {text!r}"
+        if isinstance(outcome, bytes):
+            # --jobs= with nothing after it is the count left out, refused as such.
+            for args in [["-j", text]] + ([[f"--jobs={text}"]] if text else []):
+                out, err, status = programs.run_batch(b"0 0 2 2 0 1\n", args)
+                counts.compare(f"{where} refused as {args}",
+                               (out, status, one_line_naming(err, "--jobs"), outcome in err),
+                               (b"", 2, True, True))
+            continue
+        counts.compare(f"{where} answers", programs.run_batch(b"0 0 2 2 0 1\n", ["-j", text]), (b"1\n", b"", 0))
+        if not programs.native or not os.path.isdir("/proc/self"):
+            counts.skip(f"{where} runs {outcome} threads", "threads are counted from /proc, on native Linux runs")
+            continue
+        seen, ran = threads_started(programs, text)
+        counts.compare(f"{where} runs {outcome} threads", (seen, ran), (outcome, (b"1\n", b"", 0)))
+
+
 # ---- options and files ------------------------------------------------------
 
 def one_line_naming(stderr, name):
@@ -283,11 +350,11 @@ def option_cases(programs, counts, scratch):
         out, err, status = programs.run_batch(b"0 0 2 2 0 1\n", [option])
         counts.compare(f"options: {option} refused", (out, status, one_line_naming(err, option)),
                        (b"", 2, True))
-    for args in (["--jobs", "0"], ["-j", "-1"], ["--jobs", "two"], ["--jobs", "99999999999999999999"],
-                 ["--jobs=257"], ["--jobs"]):
-        out, err, status = programs.run_batch(b"0 0 2 2 0 1\n", args)
-        counts.compare(f"options: {' '.join(args)} refused", (out, status, one_line_naming(err, "--jobs")),
-                       (b"", 2, True))
+    out, err, status = programs.run_batch(b"0 0 2 2 0 1\n", ["--jobs"])
+    counts.compare("options: --jobs without its count refused", (out, status, one_line_naming(err, "--jobs")),
+                   (b"", 2, True))
+    jobs_option_cases(programs, counts)
+
 
     first = os.path.join(scratch, "first.txt")
     third = os.path.join(scratch, "third.txt")

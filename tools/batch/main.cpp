@@ -124,6 +124,24 @@ int answer_files(const std::vector<std::string>& names, bool crlf, int jobs) {
     return kOutputFailed;
 }
 
+// Reads a thread count as other tools' options do: decimal digits only, so
+// that "010" is ten and "08" eight, never octal or hexadecimal, and a sign,
+// a prefix or any other text is "not a number". Leading zeros are dropped
+// before the range check and the conversion, which would otherwise take
+// them for C's octal.
+CLI::Validator decimal_only() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                return "\"" + text + "\" is not a number";
+            }
+            const std::size_t first_significant = std::min(text.find_first_not_of('0'), text.size() - 1);
+            text.erase(0, first_significant);
+            return {};
+        },
+        "", "decimal");
+}
+
 // Parses the command line and answers the inputs; returns the exit status.
 int run(int argc, char** argv) {
     CLI::App app{kDescription, "circles-batch"};
@@ -133,6 +151,7 @@ int run(int argc, char** argv) {
     int jobs = std::min(usable_cores(), kMostJobs);
     app.add_flag("--crlf", crlf, "End output lines in CR LF instead of LF");
     app.add_option("-j,--jobs", jobs, "Threads that answer lines (default: the cores the process may use)")
+        ->transform(decimal_only())
         ->check(CLI::Range(1, kMostJobs))
         ->capture_default_str();
     app.add_option("FILE", names, "Inputs, read in order (- is standard input)");

@@ -1,7 +1,6 @@
 // The batch's output when blocks of lines are answered on several threads:
-// each block holds a ticket, taken in input order, and its answers go out
-// only once every block before it is done, so the bytes are those of one
-// thread answering every line in turn.
+// a block's answers go out in the turn of its ticket (the protocol is told
+// at the top of threaded_lines.cpp).
 #pragma once
 
 #include <condition_variable>

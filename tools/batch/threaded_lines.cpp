@@ -1,3 +1,43 @@
+// The threaded batch: how a block of input lives, from its read to its
+// answers on the output. This comment is the one account of it; the
+// declarations in threaded_lines.h and ordered_writer.h point here.
+//
+// Every thread (the caller's among them) owns a Worker: a block of input
+// bytes and a block of answers, reused for every job it takes.
+//
+// 1. Read. A thread takes the input lock, so that one thread reads at a
+//    time and the input is read in order. It first moves the carry to the
+//    start of its own block: the bytes the previous reader read but did not
+//    hand on (the start of a line its block cut). Then it reads until the
+//    block is full or the input ends; from an input whose reads may wait (a
+//    pipe, a terminal), only until the block holds a whole line, so that
+//    nothing already read waits for more input before it is answered.
+// 2. Cut. The whole lines, up to and with the block's last LF (everything,
+//    once the input has ended), are the job; what follows them is the new
+//    carry. The job takes the next ticket, which is its place in the
+//    output, and the thread lets go of the input lock.
+// 3. Answer. Outside every lock, the thread runs the one-thread line loop
+//    over its job's bytes in memory, into its answers block.
+// 4. Write. Whenever the answers block is full, and when the job is done,
+//    the answers go to the ordered writer, which lets a ticket write only
+//    once every ticket before it has finished. Then the thread finishes its
+//    ticket, and the next one may write.
+// 5. Again: the block is the thread's own once more, and it goes back to 1.
+//
+// A line longer than a block: the read fills the block without an LF. The
+// reading thread answers that line itself, still holding the input lock
+// (nothing after it can be cut until its end is found), by reading on
+// through its own block with the streaming loop, so memory stays one
+// block whatever the line's length. The line takes the next ticket and
+// writes in its turn like any job; what the last read brought after the
+// line's LF becomes the carry, and the thread goes back to 2.
+//
+// The end: once the input has ended and no carry is left, or a write has
+// failed, a thread asking for a job gets none and returns. Every ticket
+// taken is finished, even after a failed write, so that no thread waits
+// for ever for its turn. A failed read ends the input too: the line it cut
+// short is not answered.
+
 #include "threaded_lines.h"
 
 #include <algorithm>
@@ -51,11 +91,7 @@ bool holds_line_feed(const unsigned char* bytes, std::size_t size) {
     return size != 0 && std::memchr(bytes, kLineFeed, size) != nullptr;
 }
 
-// The input is read by one thread at a time (the one that holds
-// input_mutex_), in input order, each read into the reading thread's block.
-// What a block holds after the lines handed on (the start of a line that
-// the block cut, or what followed a line longer than a block) is the carry:
-// the next reader moves it to the start of its own block before reading on.
+// The blocks' protocol, told at the top of this file.
 class ThreadedLines {
 public:
     ThreadedLines(LineInput& input, const LineOutput& output)

@@ -1,6 +1,7 @@
 // The batch's loop on several threads: blocks of whole lines are answered
 // on worker threads and their answers written in input order, the same
-// bytes as answer_lines gives.
+// bytes as answer_lines gives. How a block lives is told once, at the top
+// of threaded_lines.cpp.
 #pragma once
 
 #include <cstddef>
