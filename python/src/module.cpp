@@ -37,4 +37,5 @@ PYBIND11_MODULE(_circles, module) {
     circles::python::bind_reading(module);
     circles::python::bind_lines(module);
     circles::python::bind_explain(module);
+    circles::python::bind_file_range(module);
 }
