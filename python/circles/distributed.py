@@ -388,7 +388,9 @@ class Job:
         """Creates the work folder, or takes up the one an earlier run left
         when its record is this job's."""
         try:
-            os.makedirs(self.work_folder, exist_ok=True)
+            # The output's folder must exist, as for a shell's redirection.
+            if not os.path.isdir(self.work_folder):
+                os.mkdir(self.work_folder)
             earlier = read_record(self.work_folder)
             if earlier != self.record:
                 if earlier is not None:
