@@ -526,25 +526,44 @@ def answer_parts(client, parts: Sequence[Part], progress: bool, say) -> None:
     from distributed import as_completed
 
     run = uuid.uuid4().hex[:12]
-    futures = client.map(answer_part, parts, key=[f"circles-part-{part.index}-{run}" for part in parts])
+    try:
+        futures = client.map(answer_part, parts, key=[f"circles-part-{part.index}-{run}" for part in parts])
+    except OSError as error:
+        raise JobError(f"the parts could not be handed to the scheduler ({error}): {LOST}") from None
     by_key = {future.key: part for future, part in zip(futures, parts)}
     try:
         for count, future in enumerate(as_completed(futures), 1):
             part = by_key[future.key]
             if future.status != "finished":
                 raise JobError(part_failure(future, part))
-            done = future.result()
+            try:
+                done = future.result()
+            except OSError as error:  # the connection, as the answer came back
+                raise JobError(f"{part.describe()} was lost ({error}): {LOST}") from None
             if progress:
                 say(f"{part.describe()} answered, {done.lines} lines ({count} of {len(parts)} to answer)")
     finally:
+        release(client, futures)
+
+
+def release(client, futures) -> None:
+    """Tells the scheduler the job no longer wants futures; a scheduler
+    that has gone away needs no telling, and its failure is the one to
+    report."""
+    try:
         client.cancel(futures)
+    except Exception:  # noqa: BLE001 - see above
+        pass
+
+
+LOST = "the scheduler or the connection to it went away"
 
 
 def part_failure(future, part: Part) -> str:
     if future.status == "error":
         error = future.exception()
         return f"{part.describe()} failed: {type(error).__name__}: {error}"
-    return f"{part.describe()} was lost ({future.status}): the scheduler or the connection to it went away"
+    return f"{part.describe()} was lost ({future.status}): {LOST}"
 
 
 # ---- the command -----------------------------------------------------------

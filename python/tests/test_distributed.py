@@ -154,6 +154,9 @@ class Cluster:
     def kill_worker(self, name):
         self.workers.pop(name).send_signal(signal.SIGKILL)
 
+    def kill_scheduler(self):
+        self.processes[0].send_signal(signal.SIGKILL)
+
     def stop(self):
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -190,6 +193,9 @@ class OutputWatch:
             except FileNotFoundError:
                 pass
             time.sleep(0.002)
+
+    def kill_scheduler(self):
+        self.processes[0].send_signal(signal.SIGKILL)
 
     def stop(self):
         self.running = False
@@ -306,6 +312,31 @@ def test_worker_killed_mid_job_and_another_joins(cluster, tmp_path):
     _, errors = job.communicate(timeout=JOB_TIMEOUT)
     assert job.returncode == 0, errors
     assert output.read_bytes() == batch(source)
+
+
+def test_scheduler_lost_mid_job_then_another(cluster, tmp_path):
+    (tmp_path / "lost").mkdir()
+    lost = Cluster(tmp_path / "lost")
+    try:
+        lost.add_worker("worker-a")
+        lost.wait_for_workers(["worker-a"])
+        source = tmp_path / "cases.txt"
+        source.write_bytes(generated_cases(10, 300_000, 101))
+        output = tmp_path / "answers.txt"
+        job = subprocess.Popen(job_command(source, output, "--scheduler", lost.address, "--part-size", "64K",
+                                           "--timeout", "3"), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wait_for_parts(job, output, 5)
+        lost.kill_scheduler()
+        _, errors = job.communicate(timeout=JOB_TIMEOUT)
+    finally:
+        lost.stop()
+    assert job.returncode == 1, errors
+    assert re.search(rb"was lost \(.*\): the scheduler or the connection to it went away", errors), errors
+    assert not output.exists()
+    again = run_job_command(source, output, "--scheduler", cluster.address, "--part-size", "64K", "--progress")
+    assert again.returncode == 0, again.stderr
+    assert output.read_bytes() == batch(source)
+    assert not re.search(rb" 0 kept from an earlier run", again.stderr)
 
 
 # ---- errors ------------------------------------------------------------------
