@@ -12,5 +12,6 @@ void bind_reading(pybind11::module_& module);
 void bind_lines(pybind11::module_& module);
 void bind_explain(pybind11::module_& module);
 void bind_fields(pybind11::module_& module);
+void bind_file_range(pybind11::module_& module);
 
 }  // namespace circles::python

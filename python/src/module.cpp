@@ -39,4 +39,5 @@ PYBIND11_MODULE(_circles, module) {
     circles::python::bind_lines(module);
     circles::python::bind_explain(module);
     circles::python::bind_fields(module);
+    circles::python::bind_file_range(module);
 }

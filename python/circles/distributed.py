@@ -1,0 +1,633 @@
+"""circles-batch's output for files of cases, answered on a Dask cluster, in
+a job that can be stopped and started again without losing work:
+
+    python3 -m circles.distributed INPUT... OUTPUT [--scheduler ADDRESS]
+
+or run_job(inputs, output, scheduler=...) from Python. OUTPUT gets exactly
+the bytes `circles-batch INPUT...` writes.
+
+How a job goes. Each input is cut into parts of part_size bytes; a part
+answers the lines that begin in its bytes, so the cuts need no reading and
+every line belongs to exactly one part. A worker reads its part's lines
+from the input itself (every worker must see the inputs and OUTPUT's
+folder at the same paths), answers them with the library's line loop and
+writes the answers to a part file in the work folder OUTPUT.parts beside
+OUTPUT: first under a temporary name, then renamed, so a part file is
+whole or absent. Each part file starts with a header that names its input
+(size and modification time) and range and holds the length and SHA-256
+of its answers. The work folder's record (job.json) holds the inputs and
+the ranges. Once every part is there, the parts are checked and joined
+into a temporary file that is renamed to OUTPUT, and the work folder is
+removed: OUTPUT never exists half-written.
+
+Started again with the same inputs and part size, a job keeps each part
+whose header matches the record and whose answers are whole, and answers
+only the others; a record that does not match (the inputs were changed,
+or another part size was asked for) starts the job afresh. Dask runs the
+parts of a worker that dies on the other workers.
+"""
+from __future__ import annotations
+
+import argparse
+import dataclasses
+import glob
+import hashlib
+import json
+import os
+import shutil
+import stat
+import sys
+import uuid
+from typing import Callable, Iterable, NamedTuple, Sequence, Union
+
+from . import _circles
+
+PathName = Union[str, "os.PathLike[str]"]
+
+# Parts of 32 MiB take about a third of a second on one core: long enough
+# that Dask's cost for a task is nothing beside it, short enough that a
+# stopped job loses little.
+PART_SIZE = 32 * 1024 * 1024
+# A worker answers its part in pieces of about this many bytes of whole
+# lines, so it holds only one piece's answers at a time.
+PIECE_SIZE = 4 * 1024 * 1024
+SCAN_BLOCK = 1024 * 1024
+# A part file's header: this many bytes, JSON padded with spaces, ending
+# in an LF. Its answers follow.
+HEADER_SIZE = 512
+HEADER_MAGIC = b"circles part\n"
+RECORD_NAME = "job.json"
+RECORD_FORMAT = "circles.distributed job 1"
+TEMPORARY_SUFFIX = ".tmp"
+CONNECT_TIMEOUT = 30.0
+
+# Exit statuses, as circles-batch has them where they mean the same.
+STATUS_DONE = 0
+STATUS_FAILED = 1  # the job stopped: scheduler, workers, the output or its folder
+STATUS_USAGE = 2  # bad arguments, or an input that cannot be read
+STATUS_INTERRUPTED = 130
+
+PROGRAM = "circles.distributed"
+
+
+class JobError(Exception):
+    """The job stopped without writing OUTPUT; str() says why, status is
+    the command's exit status (STATUS_FAILED or STATUS_USAGE)."""
+
+    def __init__(self, message: str, status: int = STATUS_FAILED):
+        super().__init__(message)
+        self.status = status
+
+
+class InputChanged(Exception):
+    """An input's size or modification time is not the one recorded when
+    the job was planned: its parts would answer another file."""
+
+
+@dataclasses.dataclass(frozen=True)
+class Input:
+    path: str  # absolute, as every worker must see it
+    size: int
+    mtime_ns: int
+
+
+@dataclasses.dataclass(frozen=True)
+class Part:
+    """The lines that begin in bytes [start, end) of an input, and the part
+    file their answers go to."""
+    index: int
+    input_index: int
+    input: Input
+    start: int
+    end: int
+    crlf: bool
+    file: str
+
+    def identity(self) -> dict:
+        """What a part file's header must say for it to be this part."""
+        return {"input": self.input_index, "size": self.input.size, "mtime_ns": self.input.mtime_ns,
+                "start": self.start, "end": self.end, "crlf": self.crlf}
+
+    def describe(self) -> str:
+        return f"part {self.index} (bytes {self.start} to {self.end} of {self.input.path})"
+
+
+class PartDone(NamedTuple):
+    """What a worker reports for a part it wrote."""
+    index: int
+    lines: int
+    answer_bytes: int
+
+
+class JobReport(NamedTuple):
+    """A finished job: its parts, those kept from an earlier run, those
+    answered in this one, the lines answered and OUTPUT's path."""
+    parts: int
+    kept: int
+    answered: int
+    lines: int
+    output: str
+
+
+# ---- the worker's side -----------------------------------------------------
+
+
+def answer_part(part: Part) -> PartDone:
+    """Answers one part on a worker and writes its part file, through a
+    temporary name and a rename. Raises InputChanged when the input is not
+    the recorded one, OSError when it cannot be read or the part written."""
+    check_unchanged(part.input)
+    digest = hashlib.sha256()
+    lines = 0
+    answer_bytes = 0
+    temporary = f"{part.file}.{uuid.uuid4().hex}{TEMPORARY_SUFFIX}"
+    try:
+        with open(part.input.path, "rb") as source, open(temporary, "wb") as target:
+            target.write(b" " * HEADER_SIZE)
+            begin = line_start_at(source, part.start, part.input.size)
+            end = line_start_at(source, part.end, part.input.size)
+            for piece_begin, piece_end in pieces(source, begin, end, part.input.size):
+                answers = _circles._answer_file_range(os.fsencode(part.input.path), piece_begin, piece_end,
+                                                      part.crlf)
+                digest.update(answers)
+                lines += answers.count(b"\n")
+                answer_bytes += len(answers)
+                target.write(answers)
+            check_unchanged(part.input)
+            target.seek(0)
+            target.write(part_header(part, lines, answer_bytes, digest.hexdigest()))
+            target.flush()
+            os.fsync(target.fileno())
+        os.replace(temporary, part.file)
+    except BaseException:
+        remove_quietly(temporary)
+        raise
+    return PartDone(part.index, lines, answer_bytes)
+
+
+def check_unchanged(recorded: Input) -> None:
+    status = os.stat(recorded.path)
+    if (status.st_size, status.st_mtime_ns) != (recorded.size, recorded.mtime_ns):
+        raise InputChanged(f"{recorded.path} changed since the job was planned "
+                           f"(size {status.st_size}, was {recorded.size}; modified at {status.st_mtime_ns} ns, "
+                           f"was {recorded.mtime_ns})")
+
+
+def line_start_at(source, position: int, size: int) -> int:
+    """The first offset at or after position where a line begins (0, or
+    just after an LF), or size when no line begins there: an input ending
+    in an LF has no line after it."""
+    if position <= 0:
+        return 0
+    if position >= size:
+        return size
+    source.seek(position - 1)
+    offset = position - 1
+    while offset < size:
+        block = source.read(SCAN_BLOCK)
+        if not block:
+            break
+        found = block.find(b"\n")
+        if found >= 0:
+            return offset + found + 1
+        offset += len(block)
+    return size
+
+
+def pieces(source, begin: int, end: int, size: int) -> Iterable[tuple[int, int]]:
+    """[begin, end) cut into runs of whole lines of about PIECE_SIZE bytes;
+    begin and end are where lines begin."""
+    while begin < end:
+        cut = end if end - begin <= PIECE_SIZE else min(end, line_start_at(source, begin + PIECE_SIZE, size))
+        yield begin, cut
+        begin = cut
+
+
+def part_header(part: Part, lines: int, answer_bytes: int, sha256: str) -> bytes:
+    fields = dict(part.identity(), lines=lines, answer_bytes=answer_bytes, sha256=sha256)
+    text = HEADER_MAGIC + json.dumps(fields, sort_keys=True).encode()
+    if len(text) >= HEADER_SIZE:
+        raise ValueError(f"{part.describe()}: its header does not fit in {HEADER_SIZE} bytes")
+    return text.ljust(HEADER_SIZE - 1) + b"\n"
+
+
+# ---- part files ------------------------------------------------------------
+
+
+def read_header(file) -> dict:
+    """The fields of a part file's header; ValueError if it has none."""
+    header = file.read(HEADER_SIZE)
+    if len(header) != HEADER_SIZE or not header.startswith(HEADER_MAGIC) or not header.endswith(b"\n"):
+        raise ValueError("no whole header")
+    try:
+        fields = json.loads(header[len(HEADER_MAGIC):])
+    except ValueError:
+        raise ValueError("a header that is not JSON") from None
+    if not isinstance(fields, dict):
+        raise ValueError("a header that is not a JSON object")
+    return fields
+
+
+def copy_answers(part: Part, target=None) -> int:
+    """Checks part's file against part (its header) and its own header (the
+    answers' length and SHA-256), copying the answers to target if given.
+    Returns the number of lines; raises ValueError saying what is wrong,
+    OSError if it cannot be read (FileNotFoundError when it is absent)."""
+    with open(part.file, "rb") as file:
+        fields = read_header(file)
+        expected = part.identity()
+        if {name: fields.get(name) for name in expected} != expected:
+            raise ValueError("its header names another input or range")
+        length = os.fstat(file.fileno()).st_size - HEADER_SIZE
+        if length != fields.get("answer_bytes"):
+            raise ValueError(f"{length} bytes of answers where its header says {fields.get('answer_bytes')}")
+        digest = hashlib.sha256()
+        while block := file.read(SCAN_BLOCK):
+            digest.update(block)
+            if target is not None:
+                target.write(block)
+        if digest.hexdigest() != fields.get("sha256"):
+            raise ValueError("its answers' SHA-256 is not the one in its header")
+        lines = fields.get("lines")
+        return lines if isinstance(lines, int) else 0
+
+
+# ---- the plan and its record -----------------------------------------------
+
+
+def expand_inputs(inputs: Union[PathName, Sequence[PathName]]) -> list[str]:
+    """The input files, in order: each name as it is when such a file
+    exists or it has no wildcard, else the sorted files its pattern matches."""
+    names = [inputs] if isinstance(inputs, (str, os.PathLike)) else list(inputs)
+    if not names:
+        raise JobError("no input named", STATUS_USAGE)
+    found = []
+    for name in map(os.fspath, names):
+        if os.path.lexists(name) or not glob.has_magic(name):
+            found.append(name)
+            continue
+        matches = sorted(glob.glob(name))
+        if not matches:
+            raise JobError(f"no file matches {name}", STATUS_USAGE)
+        found.extend(matches)
+    return found
+
+
+def stat_input(name: str) -> Input:
+    """The input's record; JobError when no worker could read it."""
+    path = os.path.abspath(name)
+    try:
+        if not stat.S_ISREG(os.stat(path).st_mode):
+            raise JobError(f"{name} is not a regular file: its parts could not be read apart", STATUS_USAGE)
+        with open(path, "rb") as file:
+            status = os.fstat(file.fileno())
+    except OSError as error:
+        raise JobError(f"cannot read {name}: {error.strerror or error}", STATUS_USAGE) from None
+    except ValueError as error:
+        raise JobError(f"cannot read {name!r}: {error}", STATUS_USAGE) from None
+    return Input(path, status.st_size, status.st_mtime_ns)
+
+
+def plan_parts(inputs: Sequence[Input], part_size: int, crlf: bool, work_folder: str) -> list[Part]:
+    parts = []
+    for input_index, source in enumerate(inputs):
+        for start in range(0, source.size, part_size):
+            index = len(parts)
+            parts.append(Part(index, input_index, source, start, min(start + part_size, source.size), crlf,
+                              os.path.join(work_folder, f"part-{index:06d}")))
+    return parts
+
+
+def job_record(inputs: Sequence[Input], part_size: int, crlf: bool, parts: Sequence[Part]) -> dict:
+    return {"format": RECORD_FORMAT, "part_size": part_size, "crlf": crlf,
+            "inputs": [dataclasses.asdict(source) for source in inputs],
+            "parts": [[part.input_index, part.start, part.end] for part in parts]}
+
+
+def read_record(work_folder: str):
+    try:
+        with open(os.path.join(work_folder, RECORD_NAME), "rb") as file:
+            return json.load(file)
+    except (OSError, ValueError):
+        return None
+
+
+def write_atomically(path: str, data: bytes) -> None:
+    temporary = f"{path}.{uuid.uuid4().hex}{TEMPORARY_SUFFIX}"
+    try:
+        with open(temporary, "wb") as file:
+            file.write(data)
+            file.flush()
+            os.fsync(file.fileno())
+        os.replace(temporary, path)
+    except BaseException:
+        remove_quietly(temporary)
+        raise
+    sync_folder(os.path.dirname(path))
+
+
+def sync_folder(folder: str) -> None:
+    """Makes a rename in folder last through a crash, where the platform
+    can open a folder for that."""
+    try:
+        descriptor = os.open(folder, os.O_RDONLY | getattr(os, "O_DIRECTORY", 0))
+    except OSError:
+        return
+    try:
+        os.fsync(descriptor)
+    except OSError:
+        pass
+    finally:
+        os.close(descriptor)
+
+
+def remove_quietly(path: str) -> None:
+    try:
+        os.remove(path)
+    except OSError:
+        pass
+
+
+def clear_work_folder(work_folder: str) -> None:
+    """Removes the part files and temporary files a job leaves there."""
+    for name in os.listdir(work_folder):
+        if name.startswith("part-") or name.endswith(TEMPORARY_SUFFIX):
+            remove_quietly(os.path.join(work_folder, name))
+
+
+def remove_temporaries(work_folder: str) -> None:
+    """Temporary files of a job that was stopped: their writers are gone."""
+    for name in os.listdir(work_folder):
+        if name.endswith(TEMPORARY_SUFFIX):
+            remove_quietly(os.path.join(work_folder, name))
+
+
+# ---- the job ---------------------------------------------------------------
+
+
+class Job:
+    """One job's plan and its work folder, as run_job goes through them."""
+
+    def __init__(self, inputs, output, part_size, crlf, say):
+        self.say = say
+        names = expand_inputs(inputs)
+        if isinstance(part_size, bool) or not isinstance(part_size, int) or part_size < 1:
+            raise JobError(f"the part size must be a positive number of bytes, not {part_size!r}", STATUS_USAGE)
+        self.inputs = [stat_input(name) for name in names]
+        self.output = os.path.abspath(os.fspath(output))
+        if os.path.isdir(self.output):
+            raise JobError(f"the output {output} is a folder", STATUS_USAGE)
+        for source in self.inputs:
+            if os.path.exists(self.output) and os.path.samefile(source.path, self.output):
+                raise JobError(f"the output {output} is also an input", STATUS_USAGE)
+        self.work_folder = self.output + ".parts"
+        self.parts = plan_parts(self.inputs, part_size, crlf, self.work_folder)
+        self.record = job_record(self.inputs, part_size, crlf, self.parts)
+
+    def prepare_work_folder(self) -> None:
+        """Creates the work folder, or takes up the one an earlier run left
+        when its record is this job's."""
+        try:
+            # The output's folder must exist, as for a shell's redirection.
+            if not os.path.isdir(self.work_folder):
+                os.mkdir(self.work_folder)
+            earlier = read_record(self.work_folder)
+            if earlier != self.record:
+                if earlier is not None:
+                    self.say(f"the record in {self.work_folder} is of other inputs or another part size: "
+                             "starting afresh")
+                clear_work_folder(self.work_folder)
+                write_atomically(os.path.join(self.work_folder, RECORD_NAME),
+                                 json.dumps(self.record, indent=1).encode())
+            remove_temporaries(self.work_folder)
+        except OSError as error:
+            raise JobError(f"cannot write the work folder {self.work_folder}: {error.strerror or error}") from None
+
+    def missing_parts(self) -> list[Part]:
+        """The parts without a whole file; a damaged file is removed."""
+        missing = []
+        for part in self.parts:
+            try:
+                copy_answers(part)
+            except FileNotFoundError:
+                missing.append(part)
+            except (OSError, ValueError) as error:
+                self.say(f"{part.describe()} is damaged ({error}): it is answered again")
+                remove_quietly(part.file)
+                missing.append(part)
+        return missing
+
+    def assemble(self) -> int:
+        """Joins the parts into OUTPUT through a temporary file and a rename;
+        returns the lines answered."""
+        for source in self.inputs:
+            try:
+                check_unchanged(source)
+            except (OSError, InputChanged) as error:
+                raise JobError(f"an input changed during the job, so its answers are not written: {error}") from None
+        temporary = os.path.join(self.work_folder, f"output.{uuid.uuid4().hex}{TEMPORARY_SUFFIX}")
+        lines = 0
+        try:
+            with open(temporary, "wb") as target:
+                for part in self.parts:
+                    try:
+                        lines += copy_answers(part, target)
+                    except (OSError, ValueError) as error:
+                        remove_quietly(part.file)
+                        raise JobError(f"{part.describe()} was damaged while the output was assembled ({error}): "
+                                       "run the job again to answer it again") from None
+                target.flush()
+                os.fsync(target.fileno())
+            os.replace(temporary, self.output)
+        except OSError as error:
+            raise JobError(f"cannot write the output {self.output}: {error.strerror or error}") from None
+        finally:
+            remove_quietly(temporary)
+        sync_folder(os.path.dirname(self.output))
+        shutil.rmtree(self.work_folder, ignore_errors=True)
+        return lines
+
+
+def run_job(inputs: Union[PathName, Sequence[PathName]], output: PathName, *, scheduler: str | None = None,
+            client=None, part_size: int = PART_SIZE, crlf: bool = False, progress: bool = False,
+            workers: int | None = None, timeout: float = CONNECT_TIMEOUT,
+            say: Callable[[str], None] | None = None) -> JobReport:
+    """Writes to output the bytes circles-batch writes for inputs (a path, a
+    glob pattern, or a sequence of them, read in order), answering parts of
+    part_size bytes on a Dask cluster: client's, the scheduler's at address
+    scheduler (waiting up to timeout seconds for it), or else a LocalCluster
+    of `workers` processes (default: one per core) on 127.0.0.1. crlf ends
+    each answer line in CR LF, as circles-batch --crlf does.
+
+    A run of the same job that was stopped (interrupted, killed, or failed)
+    is taken up again: its whole parts are kept. With progress=True a line
+    per answered part goes to say (default: standard error). Raises
+    JobError, with nothing written to output, when the job cannot finish.
+    """
+    say = say or (lambda text: print(f"{PROGRAM}: {text}", file=sys.stderr, flush=True))
+    job = Job(inputs, output, part_size, crlf, say)
+    job.prepare_work_folder()
+    missing = job.missing_parts()
+    kept = len(job.parts) - len(missing)
+    if progress:
+        say(f"{len(job.parts)} parts: {kept} kept from an earlier run, {len(missing)} to answer")
+    if missing:
+        with connection(client, scheduler, workers, timeout) as connected:
+            answer_parts(connected, missing, progress, say)
+    lines = job.assemble()
+    if progress:
+        say(f"wrote {job.output}: {lines} lines")
+    return JobReport(len(job.parts), kept, len(missing), lines, job.output)
+
+
+class connection:
+    """The client to run parts with: the caller's, or one of our own that
+    is closed (with its LocalCluster) on leaving."""
+
+    def __init__(self, client, scheduler, workers, timeout):
+        self.client, self.scheduler, self.workers, self.timeout = client, scheduler, workers, timeout
+        self.owned = []
+
+    def __enter__(self):
+        if self.client is not None:
+            return self.client
+        from distributed import Client, LocalCluster
+
+        if self.scheduler is None:
+            cluster = LocalCluster(n_workers=self.workers or os.cpu_count() or 1, threads_per_worker=1,
+                                   processes=True, host="127.0.0.1", dashboard_address=None)
+            self.owned.append(cluster)
+            target = cluster
+        else:
+            target = self.scheduler
+        try:
+            client = Client(target, timeout=self.timeout)
+        except (OSError, TimeoutError, ValueError) as error:
+            self.close()
+            raise JobError(f"cannot reach the scheduler at {self.scheduler}: {error}") from None
+        self.owned.insert(0, client)
+        return client
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        for owned in self.owned:
+            try:
+                owned.close()
+            except Exception:  # closing after a failure must not hide it
+                pass
+        self.owned = []
+
+
+def answer_parts(client, parts: Sequence[Part], progress: bool, say) -> None:
+    """Runs answer_part for each part on the cluster until all are written;
+    JobError at the first that fails."""
+    from distributed import as_completed
+
+    run = uuid.uuid4().hex[:12]
+    try:
+        futures = client.map(answer_part, parts, key=[f"circles-part-{part.index}-{run}" for part in parts])
+    except OSError as error:
+        raise JobError(f"the parts could not be handed to the scheduler ({error}): {LOST}") from None
+    by_key = {future.key: part for future, part in zip(futures, parts)}
+    try:
+        for count, future in enumerate(as_completed(futures), 1):
+            part = by_key[future.key]
+            if future.status != "finished":
+                raise JobError(part_failure(future, part))
+            try:
+                done = future.result()
+            except OSError as error:  # the connection, as the answer came back
+                raise JobError(f"{part.describe()} was lost ({error}): {LOST}") from None
+            if progress:
+                say(f"{part.describe()} answered, {done.lines} lines ({count} of {len(parts)} to answer)")
+    finally:
+        release(client, futures)
+
+
+def release(client, futures) -> None:
+    """Tells the scheduler the job no longer wants futures; a scheduler
+    that has gone away needs no telling, and its failure is the one to
+    report."""
+    try:
+        client.cancel(futures)
+    except Exception:  # noqa: BLE001 - see above
+        pass
+
+
+LOST = "the scheduler or the connection to it went away"
+
+
+def part_failure(future, part: Part) -> str:
+    if future.status == "error":
+        error = future.exception()
+        return f"{part.describe()} failed: {type(error).__name__}: {error}"
+    return f"{part.describe()} was lost ({future.status}): {LOST}"
+
+
+# ---- the command -----------------------------------------------------------
+
+
+def byte_count(text: str) -> int:
+    """A size in bytes, with an optional K, M or G (powers of 1024)."""
+    units = {"K": 1 << 10, "M": 1 << 20, "G": 1 << 30}
+    scale = units.get(text[-1:].upper(), 1)
+    digits = text[:-1] if scale != 1 else text
+    if not digits.isdigit() or int(digits) == 0:
+        raise argparse.ArgumentTypeError(f"not a positive size in bytes (such as 1048576 or 32M): {text!r}")
+    return int(digits) * scale
+
+
+def argument_parser() -> argparse.ArgumentParser:
+    parser = argparse.ArgumentParser(
+        prog=f"python3 -m {PROGRAM}",
+        description="Write to OUTPUT the bytes circles-batch writes for the INPUT files (or glob patterns), "
+        "answering their lines on a Dask cluster. A job that is stopped keeps its finished parts in "
+        "OUTPUT.parts; run the same command again to finish it.",
+        epilog="Exit status: 0 OUTPUT written; 1 the job stopped (scheduler, workers, output); "
+        "2 bad arguments or an unreadable input; 130 interrupted. OUTPUT is written only whole.")
+    parser.add_argument("paths", nargs="+", metavar="INPUT... OUTPUT", help="the input files, then the output file")
+    parser.add_argument("--scheduler", metavar="ADDRESS",
+                        help="the Dask scheduler, such as tcp://host:8786 (default: a LocalCluster on 127.0.0.1)")
+    parser.add_argument("--workers", type=int, metavar="N",
+                        help="worker processes of the LocalCluster (default: one per core)")
+    parser.add_argument("--part-size", type=byte_count, default=PART_SIZE, metavar="BYTES",
+                        help="bytes of input per part, with K, M or G (default: 32M)")
+    parser.add_argument("--crlf", action="store_true", help="end answer lines in CR LF, as circles-batch --crlf")
+    parser.add_argument("--progress", action="store_true", help="a line on standard error per answered part")
+    parser.add_argument("--timeout", type=float, default=CONNECT_TIMEOUT, metavar="SECONDS",
+                        help="how long to wait for the scheduler (default: 30)")
+    return parser
+
+
+def main(argv: Sequence[str] | None = None) -> int:
+    parser = argument_parser()
+    args = parser.parse_args(argv)
+    if len(args.paths) < 2:
+        parser.error("name at least one INPUT and the OUTPUT")
+    if args.workers is not None and args.scheduler is not None:
+        parser.error("--workers is for the LocalCluster; a scheduler's workers are its own")
+    if args.workers is not None and args.workers < 1:
+        parser.error("--workers must be at least 1")
+    *inputs, output = args.paths
+    try:
+        run_job(inputs, output, scheduler=args.scheduler, part_size=args.part_size, crlf=args.crlf,
+                progress=args.progress, workers=args.workers, timeout=args.timeout)
+    except JobError as error:
+        print(f"{PROGRAM}: {error}", file=sys.stderr)
+        return error.status
+    except KeyboardInterrupt:
+        print(f"{PROGRAM}: interrupted; the finished parts are kept in {output}.parts: run the same command "
+              "again to finish", file=sys.stderr)
+        return STATUS_INTERRUPTED
+    return STATUS_DONE
+
+
+if __name__ == "__main__":
+    # Run as python3 -m circles.distributed: the tasks must name this
+    # module's functions by its import name, which every worker imports,
+    # not as __main__'s.
+    from circles.distributed import main as distributed_main
+
+    sys.exit(distributed_main())
