@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,8 +47,9 @@ struct FieldRead {
 FieldRead read_field(std::string_view text) noexcept {
     const NumberRead first = read_number(text);
     if (first.status != NumberStatus::Number) return {static_cast<FieldStatus>(first.status), 0.0};
-    const NumberRead rest = read_number(text.substr(first.consumed));
-    if (rest.status != NumberStatus::EndOfInput) return {FieldStatus::TextAfter, 0.0};
+    // Nothing left is the end of input without asking the reader.
+    if (first.consumed < text.size() && read_number(text.substr(first.consumed)).status != NumberStatus::EndOfInput)
+        return {FieldStatus::TextAfter, 0.0};
     return {FieldStatus::Number, first.value};
 }
 
@@ -114,6 +116,7 @@ public:
         skip_blank_lines();
         if (at_ >= text_.size()) return false;
         record_line_ = line_;
+        if (unquoted_line(fields)) return true;
         for (;;) {
             fields.push_back(field());
             if (at_ >= text_.size()) return true;
@@ -126,9 +129,34 @@ public:
     }
 
     [[nodiscard]] std::size_t record_line() const { return record_line_; }
+    [[nodiscard]] std::size_t line_ends() const {
+        return static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
+    }
     [[nodiscard]] bool unclosed_quote() const { return unclosed_quote_; }
 
 private:
+    // A line without a quote byte is split at its separators directly (most
+    // lines of a file of numbers); false leaves a line with quotes to the
+    // field-by-field reading.
+    bool unquoted_line(std::vector<std::string_view>& fields) {
+        const char* const begin = text_.data() + at_;
+        const std::size_t rest = text_.size() - at_;
+        const auto* const line_end = static_cast<const char*>(std::memchr(begin, '\n', rest));
+        const std::size_t length = line_end != nullptr ? static_cast<std::size_t>(line_end - begin) : rest;
+        if (std::memchr(begin, quote_, length) != nullptr) return false;
+        std::string_view line(begin, length);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        for (;;) {
+            const std::size_t cut = line.find(separator_);
+            fields.push_back(line.substr(0, cut));
+            if (cut == std::string_view::npos) break;
+            line.remove_prefix(cut + 1);
+        }
+        at_ += length + (line_end != nullptr ? 1 : 0);
+        if (line_end != nullptr) ++line_;
+        return true;
+    }
+
     void skip_blank_lines() {
         while (at_ < text_.size()) {
             std::size_t end = at_;
@@ -243,6 +271,9 @@ struct CsvNumbers {
 CsvNumbers read_csv_numbers(CsvRecords& records, const std::array<std::size_t, kColumns>& positions,
                             std::size_t row_limit) {
     CsvNumbers numbers;
+    // Room for a row a line, so that the columns never move while they grow.
+    const std::size_t lines = records.line_ends() + 1;
+    for (std::vector<double>& column : numbers.columns) column.reserve(std::min(lines, row_limit));
     std::vector<std::string_view> fields;
     if (!records.next(fields)) return numbers;
     const std::size_t header_fields = fields.size();
