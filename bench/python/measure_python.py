@@ -97,7 +97,7 @@ def scalar_rows(circles, np, repetitions):
         for kind, (function, args) in kinds.items():
             best[kind] = min(best[kind], timeit.timeit(lambda: function(*args), number=calls))
     return [["classify, one call on six floats vs the Python function (ns a call)", ns(best["float"], calls),
-             ns(best["python"], calls), f"{best['python'] / best['float']:.2f}x"],
+             ns(best["python"], calls), f"{best['float'] / best['python']:.2f}x of the function's time"],
             ["classify, six numpy.float64 vs six floats (ns a call)", ns(best["numpy.float64"], calls),
              ns(best["float"], calls), f"{best['numpy.float64'] / best['float']:.2f}x of the float call"],
             ["classify, six Python ints vs six floats (ns a call)", ns(best["int"], calls),

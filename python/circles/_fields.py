@@ -154,6 +154,8 @@ def _text_bytes(source, encoding):
     if hasattr(source, "read"):
         data = source.read()
         return data.encode(encoding) if isinstance(data, str) else bytes(data)
+    if isinstance(source, bytes):
+        return source
     try:
         return bytes(memoryview(source))
     except TypeError:
