@@ -8,7 +8,13 @@ asserts a time).
                 exact): squared distance, then np.where over dr*dr >= D and
                 sr*sr > D
   scalar call   circles.classify on six Python floats against a Python
-                function doing the same binary64 arithmetic
+                function doing the same binary64 arithmetic; then on six
+                numpy.float64 (what DataFrame.apply passes) and on six
+                Python ints, against the float call
+  read_csv      500,000 fresh rows of six 17-digit numbers: circles.read_csv
+                on the CSV bytes against circles.run_lines on the same
+                rows as lines (both in memory), and pandas.read_csv (its
+                own, inexact, float parser) for reference
   run_lines     1,000,000 fresh typical lines (bench/generate_lines.py):
                 circles.run_lines on the bytes in memory and on the file,
                 against circles-batch reading the file into /dev/null
@@ -19,7 +25,7 @@ asserts a time).
 The best of REPETITIONS runs counts. The load average is printed before
 and after: on a shared machine the figures are only as steady as it.
 
-  measure_python.py --build BUILD [--repetitions N]
+  measure_python.py --build BUILD [--repetitions N] [--only classify,csv,lines,dask]
 """
 import argparse
 import os
@@ -72,13 +78,54 @@ def classify_rows(circles, np, repetitions):
     ours = best_seconds(lambda: circles.classify(x1, y1, r1, x2, y2, r2), repetitions)
     theirs = best_seconds(lambda: numpy_expression(np, x1, y1, r1, x2, y2, r2), repetitions)
     pair = (ns(ours, size), ns(theirs, size), f"{theirs / ours:.1f}x")
-    scalar_args = (0.0, 0.0, 0.4, 0.6, 0.0, 1.0)
+    return [["classify, 10M fresh float64 pairs (ns a pair)", *pair]] + scalar_rows(circles, np, repetitions)
+
+
+def scalar_rows(circles, np, repetitions):
+    """One call at a time, the kinds alternated in each repetition, each
+    kind's best kept."""
+    floats = (0.0, 0.0, 0.4, 0.6, 0.0, 1.0)
+    kinds = {
+        "python": (python_function, floats),
+        "float": (circles.classify, floats),
+        "numpy.float64": (circles.classify, tuple(np.float64(v) for v in floats)),
+        "int": (circles.classify, (0, 0, 2, 2, 0, 1)),
+    }
     calls = 200_000
-    ours = min(timeit.repeat(lambda: circles.classify(*scalar_args), number=calls, repeat=repetitions))
-    theirs = min(timeit.repeat(lambda: python_function(*scalar_args), number=calls, repeat=repetitions))
-    scalar = (ns(ours, calls), ns(theirs, calls), f"{theirs / ours:.2f}x")
-    return [["classify, 10M fresh float64 pairs (ns a pair)", *pair],
-            ["classify, one call on six floats (ns a call)", *scalar]]
+    best = {kind: float("inf") for kind in kinds}
+    for _ in range(repetitions):
+        for kind, (function, args) in kinds.items():
+            best[kind] = min(best[kind], timeit.timeit(lambda: function(*args), number=calls))
+    return [["classify, one call on six floats vs the Python function (ns a call)", ns(best["float"], calls),
+             ns(best["python"], calls), f"{best['float'] / best['python']:.2f}x of the function's time"],
+            ["classify, six numpy.float64 vs six floats (ns a call)", ns(best["numpy.float64"], calls),
+             ns(best["float"], calls), f"{best['numpy.float64'] / best['float']:.2f}x of the float call"],
+            ["classify, six Python ints vs six floats (ns a call)", ns(best["int"], calls),
+             ns(best["float"], calls), f"{best['int'] / best['float']:.2f}x of the float call"]]
+
+
+def csv_rows(circles, np, repetitions):
+    import io
+
+    import pandas
+
+    rng = np.random.default_rng(20261213)
+    rows = 500_000
+    values = rng.uniform(-100, 100, (rows, 6))
+    lines = "\n".join(" ".join(f"{v:.17g}" for v in row) for row in values) + "\n"
+    as_lines = lines.encode()
+    as_csv = ("x1,y1,r1,x2,y2,r2\n" + lines.replace(" ", ",")).encode()
+    best = {"read_csv": float("inf"), "run_lines": float("inf"), "pandas": float("inf")}
+    for _ in range(repetitions):
+        for kind, function in [("read_csv", lambda: circles.read_csv(as_csv)),
+                               ("run_lines", lambda: circles.run_lines(as_lines)),
+                               ("pandas", lambda: pandas.read_csv(io.BytesIO(as_csv)))]:
+            best[kind] = min(best[kind], best_seconds(function, 1))
+    per_second = {kind: f"{rows / seconds / 1e6:.2f}M" for kind, seconds in best.items()}
+    return [["read_csv vs run_lines, 500k fresh rows in memory (rows/s)", per_second["read_csv"],
+             per_second["run_lines"], f"{best['run_lines'] / best['read_csv']:.2f}x"],
+            ["read_csv vs pandas.read_csv (inexact), the same rows (rows/s)", per_second["read_csv"],
+             per_second["pandas"], f"{best['pandas'] / best['read_csv']:.2f}x"]]
 
 
 def ns(seconds, count):
@@ -136,6 +183,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True)
     parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--only", default="classify,csv,lines,dask", help="comma-separated parts to measure")
     options = parser.parse_args()
     sys.path.insert(0, os.path.join(os.path.abspath(options.build), "python"))
     os.environ["PYTHONPATH"] = os.path.join(os.path.abspath(options.build), "python")  # for Dask's workers
@@ -144,10 +192,12 @@ def main():
     import circles
     print(f"load average before: {open('/proc/loadavg').read().strip()}; cores: {os.cpu_count()}; "
           f"OPENBLAS_CORETYPE={os.environ.get('OPENBLAS_CORETYPE', '(unset)')}")
-    rows = classify_rows(circles, np, options.repetitions)
+    parts = options.only.split(",")
+    rows = classify_rows(circles, np, options.repetitions) if "classify" in parts else []
+    rows += csv_rows(circles, np, options.repetitions) if "csv" in parts else []
     with tempfile.TemporaryDirectory() as work:
-        rows += lines_rows(circles, options.build, work, options.repetitions)
-        rows += dask_rows(circles, options.build, work, options.repetitions)
+        rows += lines_rows(circles, options.build, work, options.repetitions) if "lines" in parts else []
+        rows += dask_rows(circles, options.build, work, options.repetitions) if "dask" in parts else []
     print_table(["measure", "circles", "against", "ratio"], rows)
     print(f"load average after: {open('/proc/loadavg').read().strip()}")
     return 0

@@ -3,17 +3,19 @@
 The functions call the C++ library circles::circles: the same fixed
 evaluation, the same reading of decimal text and the same whole run as the
 programs circles and circles-batch, bit for bit. This package converts
-arguments and results (numpy arrays, Python exceptions) and adds nothing to
-the arithmetic.
+arguments and results (numpy arrays, pandas frames, Python exceptions) and
+adds nothing to the arithmetic.
 
-    classify(x1, y1, r1, x2, y2, r2)   the relation code of circle pairs
+    classify(x1, y1, r1, x2, y2, r2), classify(table)
+                                       the relation code of circle pairs
+    read_csv(path), classify_frame(df) a CSV's number columns read by the
+                                       program's reader; a frame's rows
     run(data)                          one whole run of the program
     read_number(text), read_numbers(texts)
                                        the program's reading of numbers
     run_lines(source), batch_words(lines)
                                        circles-batch's runs, one per line
     explain(data)                      why the run answers what it does
-    classify_frame(df)                 a pandas frame's rows (needs pandas)
 """
 import collections
 import collections.abc

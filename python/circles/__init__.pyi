@@ -1,16 +1,24 @@
 # Types of the package circles (the functions are in __init__.py).
 import enum
 import os
-from typing import Any, BinaryIO, NamedTuple, Sequence, overload
+from typing import IO, Any, BinaryIO, Literal, NamedTuple, Sequence, overload
 
 import numpy as np
 import numpy.typing as npt
 
+__version__: str
+ARGUMENTS: tuple[str, str, str, str, str, str]
+
+# The words of the option faults=.
+Faults = Literal["raise", "status", "na"]
+
 class _Term(enum.IntEnum):
     """An enumeration of the library: members are their codes; str() is
     the word, .prose the words of a sentence."""
-    word: str
-    prose: str
+    @property
+    def word(self) -> str: ...
+    @property
+    def prose(self) -> str: ...
 
 class Relation(_Term):
     FIRST_ENCLOSES_SECOND = 2
@@ -47,7 +55,16 @@ class FaultError(ArithmeticError):
     index: Any
     fault: Fault
     step: FaultStep
-    def __init__(self, index: Any, fault: Fault, step: FaultStep) -> None: ...
+    detail: str | None
+    def __init__(self, index: Any, fault: Fault, step: FaultStep, detail: str | None = ...) -> None: ...
+
+class FieldError(ValueError):
+    where: str
+    row: Any
+    column: str | None
+    field: str | None
+    reason: str
+    def __init__(self, where: str, row: Any, column: str | None, field: str | None, reason: str) -> None: ...
 
 class NumberRead(NamedTuple):
     status: NumberStatus
@@ -80,16 +97,33 @@ class Explanation(NamedTuple):
     text: str
 
 Real = float | int | np.floating[Any] | np.integer[Any]
+# Six scalars are also array-likes: the scalar overloads come first and
+# win, which mypy calls an unsafe overlap.
+Table = npt.NDArray[np.floating[Any]] | npt.NDArray[np.integer[Any]] | Sequence[Sequence[Real]]
 
 @overload
-def classify(x1: Real, y1: Real, r1: Real, x2: Real, y2: Real, r2: Real, *, faults: str = ...) -> int: ...
+def classify(x1: Real, y1: Real, r1: Real, x2: Real, y2: Real, r2: Real, /, *,  # type: ignore[misc]
+             faults: Literal["raise", "status"] = ...) -> int: ...
+@overload
+def classify(x1: Real, y1: Real, r1: Real, x2: Real, y2: Real, r2: Real, /, *,  # type: ignore[misc]
+             faults: Literal["na"]) -> int | None: ...
+@overload
+def classify(table: Table, /, *, faults: Literal["raise", "status"] = ...) -> npt.NDArray[np.int8]: ...
+@overload
+def classify(table: Table, /, *, faults: Literal["na"]) -> np.ma.MaskedArray[Any, np.dtype[np.int8]]: ...
 @overload
 def classify(x1: npt.ArrayLike, y1: npt.ArrayLike, r1: npt.ArrayLike, x2: npt.ArrayLike, y2: npt.ArrayLike,
-             r2: npt.ArrayLike, *, faults: str = ...) -> npt.NDArray[np.int8]: ...
+             r2: npt.ArrayLike, /, *, faults: Literal["raise", "status"] = ...) -> npt.NDArray[np.int8]: ...
+@overload
+def classify(x1: npt.ArrayLike, y1: npt.ArrayLike, r1: npt.ArrayLike, x2: npt.ArrayLike, y2: npt.ArrayLike,
+             r2: npt.ArrayLike, /, *, faults: Literal["na"]) -> np.ma.MaskedArray[Any, np.dtype[np.int8]]: ...
 def read_number(text: str | bytes | bytearray | memoryview) -> NumberRead: ...
 def read_numbers(texts: Sequence[str | bytes] | npt.NDArray[Any]) -> Numbers: ...
 def run(data: str | bytes | bytearray | memoryview) -> RunResult: ...
 def run_lines(source: bytes | bytearray | memoryview | str | os.PathLike[str] | BinaryIO) -> Lines: ...
 def batch_words(lines: Lines) -> list[str]: ...
 def explain(data: str | bytes | bytearray | memoryview) -> Explanation: ...
-def classify_frame(frame: Any, columns: Sequence[str] = ..., *, faults: str = ...) -> Any: ...
+# pandas has no stubs in Debian: frames and Series are Any here.
+def classify_frame(frame: Any, columns: Sequence[str] = ..., *, faults: Faults = ...) -> Any: ...
+def read_csv(source: str | os.PathLike[str] | IO[bytes] | IO[str] | bytes | bytearray | memoryview,
+             columns: Sequence[str] = ..., **pandas_options: Any) -> Any: ...

@@ -4,7 +4,6 @@ number columns of a CSV text (read_csv)."""
 import enum
 import io
 import os
-import sys
 
 import numpy as np
 
@@ -125,7 +124,7 @@ def read_csv(source, columns=ARGUMENTS, **pandas_options):
                                   ((separator, "sep"), (quote, "quotechar")))
     header = [name.decode(encoding) for name in _circles._csv_header(data, separator_byte, quote_byte)]
     positions = _positions(header, columns)
-    limit = sys.maxsize if nrows is None else _row_limit(nrows)
+    limit = None if nrows is None else _row_limit(nrows)
     arrays, rows, stop = _circles._csv_numbers(data, separator_byte, quote_byte, positions, limit)
     if stop is not None:
         raise _csv_field_error(stop, header, columns, encoding)
@@ -155,6 +154,8 @@ def _text_bytes(source, encoding):
     if hasattr(source, "read"):
         data = source.read()
         return data.encode(encoding) if isinstance(data, str) else bytes(data)
+    if isinstance(source, bytes):
+        return source
     try:
         return bytes(memoryview(source))
     except TypeError:

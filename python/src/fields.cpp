@@ -10,9 +10,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "bindings.h"
@@ -46,8 +51,9 @@ struct FieldRead {
 FieldRead read_field(std::string_view text) noexcept {
     const NumberRead first = read_number(text);
     if (first.status != NumberStatus::Number) return {static_cast<FieldStatus>(first.status), 0.0};
-    const NumberRead rest = read_number(text.substr(first.consumed));
-    if (rest.status != NumberStatus::EndOfInput) return {FieldStatus::TextAfter, 0.0};
+    // Nothing left is the end of input without asking the reader.
+    if (first.consumed < text.size() && read_number(text.substr(first.consumed)).status != NumberStatus::EndOfInput)
+        return {FieldStatus::TextAfter, 0.0};
     return {FieldStatus::Number, first.value};
 }
 
@@ -105,7 +111,8 @@ py::tuple read_cells(const py::array& cells) {
 // and all, which no reader takes for a number.
 class CsvRecords {
 public:
-    CsvRecords(std::string_view text, char separator, char quote) : text_(text), separator_(separator), quote_(quote) {}
+    CsvRecords(std::string_view text, char separator, char quote, std::size_t first_line = 1)
+        : text_(text), separator_(separator), quote_(quote), line_(first_line), record_line_(first_line) {}
 
     // The next record's fields, and the line it starts on (from 1); false
     // at the end of the text. An unclosed quote sets unclosed_quote().
@@ -114,6 +121,7 @@ public:
         skip_blank_lines();
         if (at_ >= text_.size()) return false;
         record_line_ = line_;
+        if (unquoted_line(fields)) return true;
         for (;;) {
             fields.push_back(field());
             if (at_ >= text_.size()) return true;
@@ -126,9 +134,36 @@ public:
     }
 
     [[nodiscard]] std::size_t record_line() const { return record_line_; }
+    [[nodiscard]] std::size_t line() const { return line_; }
+    [[nodiscard]] std::string_view rest() const { return text_.substr(at_); }
+    [[nodiscard]] std::size_t line_ends() const {
+        return static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
+    }
     [[nodiscard]] bool unclosed_quote() const { return unclosed_quote_; }
 
 private:
+    // A line without a quote byte is split at its separators directly (most
+    // lines of a file of numbers); false leaves a line with quotes to the
+    // field-by-field reading.
+    bool unquoted_line(std::vector<std::string_view>& fields) {
+        const char* const begin = text_.data() + at_;
+        const std::size_t rest = text_.size() - at_;
+        const auto* const line_end = static_cast<const char*>(std::memchr(begin, '\n', rest));
+        const std::size_t length = line_end != nullptr ? static_cast<std::size_t>(line_end - begin) : rest;
+        if (std::memchr(begin, quote_, length) != nullptr) return false;
+        std::string_view line(begin, length);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        for (;;) {
+            const std::size_t cut = line.find(separator_);
+            fields.push_back(line.substr(0, cut));
+            if (cut == std::string_view::npos) break;
+            line.remove_prefix(cut + 1);
+        }
+        at_ += length + (line_end != nullptr ? 1 : 0);
+        if (line_end != nullptr) ++line_;
+        return true;
+    }
+
     void skip_blank_lines() {
         while (at_ < text_.size()) {
             std::size_t end = at_;
@@ -189,8 +224,8 @@ private:
     char separator_;
     char quote_;
     std::size_t at_ = 0;
-    std::size_t line_ = 1;
-    std::size_t record_line_ = 1;
+    std::size_t line_;
+    std::size_t record_line_;
     bool unclosed_quote_ = false;
 };
 
@@ -237,15 +272,16 @@ struct CsvNumbers {
     std::size_t unclosed_line = 0;
 };
 
-// The six columns at `positions` of every record after the header, up to
-// `row_limit` records; stops at the first field that is not one number or
-// the first record whose field count is not the header's.
-CsvNumbers read_csv_numbers(CsvRecords& records, const std::array<std::size_t, kColumns>& positions,
-                            std::size_t row_limit) {
+// The six columns at `positions` of the records, up to `row_limit` of
+// them; stops at the first field that is not one number or the first
+// record whose field count is not `header_fields`.
+CsvNumbers read_records(CsvRecords& records, const std::array<std::size_t, kColumns>& positions, std::size_t row_limit,
+                        std::size_t header_fields) {
     CsvNumbers numbers;
+    // Room for a row a line, so that the columns never move while they grow.
+    const std::size_t lines = records.line_ends() + 1;
+    for (std::vector<double>& column : numbers.columns) column.reserve(std::min(lines, row_limit));
     std::vector<std::string_view> fields;
-    if (!records.next(fields)) return numbers;
-    const std::size_t header_fields = fields.size();
     while (numbers.rows < row_limit && records.next(fields)) {
         if (records.unclosed_quote()) break;
         for (std::size_t k = 0; k < kColumns; ++k) {
@@ -266,16 +302,84 @@ CsvNumbers read_csv_numbers(CsvRecords& records, const std::array<std::size_t, k
     return numbers;
 }
 
+// The records of `second` after those of `first`: its rows follow, and its
+// stop counts only when `first` read to its end.
+void append(CsvNumbers& first, CsvNumbers&& second) {
+    if (first.stop) return;
+    for (std::size_t k = 0; k < kColumns; ++k)
+        first.columns[k].insert(first.columns[k].end(), second.columns[k].begin(), second.columns[k].end());
+    if (second.stop) {
+        second.stop->row += first.rows;
+        first.stop = second.stop;
+    }
+    first.rows += second.rows;
+}
+
+// A text of at least this many bytes after its header is read as two
+// halves at once.
+constexpr std::size_t kHalvedText = std::size_t{1} << 20;
+
+// The header, then the records. A long text without a quote byte, read
+// whole, is cut at the line end nearest its middle and its halves read on
+// two threads (a quote could hide a line end inside a field, so a text
+// with one is read in one piece); the halves' rows and lines are counted on
+// from where the first half ends.
+CsvNumbers read_csv_numbers(std::string_view text, char separator, char quote,
+                            const std::array<std::size_t, kColumns>& positions, std::size_t row_limit) {
+    CsvRecords header(text, separator, quote);
+    std::vector<std::string_view> fields;
+    if (!header.next(fields)) return {};
+    const std::size_t header_fields = fields.size();
+    const std::string_view body = header.rest();
+    const std::size_t cut = body.size() >= kHalvedText && row_limit == std::numeric_limits<std::size_t>::max() &&
+                                    std::memchr(body.data(), quote, body.size()) == nullptr
+                                ? body.find('\n', body.size() / 2)
+                                : std::string_view::npos;
+    if (cut == std::string_view::npos) {
+        CsvRecords records(body, separator, quote, header.line());
+        return read_records(records, positions, row_limit, header_fields);
+    }
+    const std::string_view first = body.substr(0, cut + 1);
+    const std::string_view second = body.substr(cut + 1);
+    const std::size_t second_line =
+        header.line() + static_cast<std::size_t>(std::count(first.begin(), first.end(), '\n'));
+    CsvNumbers later;
+    std::exception_ptr failed;
+    std::thread other([&] {
+        try {
+            CsvRecords records(second, separator, quote, second_line);
+            later = read_records(records, positions, row_limit, header_fields);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    CsvNumbers numbers;
+    try {
+        CsvRecords records(first, separator, quote, header.line());
+        numbers = read_records(records, positions, row_limit, header_fields);
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (failed) std::rethrow_exception(failed);
+    append(numbers, std::move(later));
+    return numbers;
+}
+
 // (six float64 arrays, rows, stop) where stop is None or (row, line,
 // column, status, field bytes, fields in the record, header fields), and an
 // unclosed quote is ValueError naming its line.
 py::tuple csv_numbers(const py::bytes& data, const py::bytes& separator, const py::bytes& quote,
-                      const std::array<std::size_t, kColumns>& positions, std::size_t row_limit) {
-    CsvRecords records(bytes_of(data), one_byte(separator, "sep"), one_byte(quote, "quotechar"));
+                      const std::array<std::size_t, kColumns>& positions, std::optional<std::size_t> rows_wanted) {
+    const std::size_t row_limit = rows_wanted.value_or(std::numeric_limits<std::size_t>::max());
+    const std::string_view text = bytes_of(data);
+    const char separator_byte = one_byte(separator, "sep");
+    const char quote_byte = one_byte(quote, "quotechar");
     CsvNumbers numbers;
     {
         const py::gil_scoped_release unlocked;
-        numbers = read_csv_numbers(records, positions, row_limit);
+        numbers = read_csv_numbers(text, separator_byte, quote_byte, positions, row_limit);
     }
     if (numbers.unclosed_quote)
         throw py::value_error("read_csv: the quoted field on line " + std::to_string(numbers.unclosed_line) +
@@ -302,9 +406,10 @@ void bind_fields(py::module_& module) {
                "A 1-D object array of str or bytes: (values, statuses), each cell one whole number.");
     module.def("_csv_header", &csv_header, py::arg("data"), py::arg("separator"), py::arg("quote"),
                "The header record's fields of a CSV text, as bytes.");
-    module.def("_csv_numbers", &csv_numbers, py::arg("data"), py::arg("separator"), py::arg("quote"),
-               py::arg("positions"), py::arg("row_limit"),
-               "Six columns of a CSV text read as numbers: (columns, rows, stop or None).");
+    module.def(
+        "_csv_numbers", &csv_numbers, py::arg("data"), py::arg("separator"), py::arg("quote"), py::arg("positions"),
+        py::arg("row_limit"),
+        "Six columns of a CSV text read as numbers, up to row_limit rows (None: all): (columns, rows, stop or None).");
 }
 
 }  // namespace circles::python

@@ -125,3 +125,28 @@ def test_what_read_csv_refuses(data, options, error, message):
 def test_a_path_with_a_null_byte_is_refused_as_open_refuses_it(tmp_path):
     with pytest.raises(ValueError, match="null byte"):
         circles.read_csv(str(tmp_path / "cases.csv") + "\0tail")
+
+
+def test_a_long_text_read_in_halves_equals_it_read_in_one_piece():
+    # More than a MiB after the header, with blank lines early on: read
+    # whole, its halves go to two threads; with nrows it is read in one
+    # piece. Rows, values and a late fault's line and row must agree.
+    rows = 60_000
+    rng = np.random.default_rng(9)
+    lines = [",".join(f"{v:.17g}" for v in row) for row in rng.uniform(-9, 9, (rows, 6))]
+    lines[10:10] = ["", "\r"]
+    data = (HEADER + "\n" + "\n".join(lines) + "\n").encode()
+    assert len(data) > 2**20
+    halves = circles.read_csv(data)
+    whole = circles.read_csv(data, nrows=rows + 5)
+    pd.testing.assert_frame_equal(halves, whole)
+    assert len(halves) == rows
+    late = rows - 7
+    broken = data.replace(lines[late + 2].encode(), lines[late + 2].encode() + b"x")
+    errors = []
+    for options in ({}, {"nrows": rows}):
+        with pytest.raises(circles.FieldError) as raised:
+            circles.read_csv(broken, **options)
+        errors.append(str(raised.value))
+    assert errors[0] == errors[1]
+    assert f"line {late + 4}, column 'r2' row {late}:" in errors[0]

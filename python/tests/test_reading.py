@@ -79,3 +79,30 @@ def test_unicode_arrays_are_read_as_utf8():
     assert numbers.values.shape == (2, 2)
     assert numbers.values.tolist() == [[1.5, -2000.0], [0.0, math.inf]]
     assert numbers.status.tolist() == [[0, 0], [int(circles.NumberStatus.NO_NUMBER), 0]]
+
+
+# Pieces of a run's input, some longer than the reader's 512-byte chunks.
+PIECES = st.one_of(
+    st.floats().map(lambda v: repr(v).encode()),
+    st.sampled_from([b" ", b"\t\n", b"\r", b"\r\n", b"\x1a", b"x", b"+NAN", b"-INF", b"2e4932", b"1e-4950", b"7e",
+                     b" " * 600, b"0" * 700 + b"1", b"1" + b"0" * 520 + b"e-520", b"\r" * 3]),
+    st.integers(-10**30, 10**30).map(lambda v: str(v).encode()))
+
+
+@settings(max_examples=300, deadline=None)
+@given(st.lists(PIECES, max_size=14).map(b" ".join))
+def test_stepping_by_consumed_reads_what_the_run_reads(text):
+    values, at = [], 0
+    while len(values) < 6:
+        got = circles.read_number(text[at:])
+        if got.status != circles.NumberStatus.NUMBER:
+            break
+        values.append(got.value)
+        assert 0 < got.consumed <= len(text) - at
+        at += got.consumed
+    result = circles.run(text)
+    overflowed = len(values) < 6 and got.status == circles.NumberStatus.OVERFLOW
+    assert (result.step == circles.FaultStep.READING) == overflowed
+    assert [bits(v) for v in result.numbers] == [bits(v) for v in values]
+    if not overflowed and len(values) < 6:
+        assert (result.end, result.numbers_read) == (circles.RunEnd.SHORT_INPUT, len(values))
