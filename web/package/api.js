@@ -125,8 +125,9 @@ function classifyOne(values) {
 }
 
 // Pairs go through the module's memory a block at a time, so that memory
-// stays small for any count.
-const kBlockPairs = 1 << 16;
+// stays small for any count; a block small enough (400 KB) that what is
+// copied in can still be in the processor's cache when the module reads it.
+const kBlockPairs = 8192;
 
 function classifyColumns(columns) {
   const count = columns[0].length;
