@@ -33,7 +33,7 @@ const cases = [
   { kind: "decided by the reading and a rounding", input: "0 0 0.5 0.3 0.4 1", exact: "y2" },
   { kind: "negative radius", input: "0 0 -2 0 0 1", exact: "r1", note: "negative", negative: "first" },
   { kind: "1e300-sized, answered", input: "1e300 0 1e300 1e300 1 5e299", exact: "x1" },
-  { kind: "1e300-sized, overflow of the distance", input: "1e300 0 1e300 0 0 1", exact: "r1" },
+  { kind: "1e300-sized, overflow of the distance", input: "1e300 0 1e300 0 0 1", exact: "r1", note: "Circle 2 is too small to see at this scale" },
   { kind: "reading overflow", input: "2e4932 0 1 0 0 1" },
   { kind: "short input", input: "1 2", exact: "y1" },
   { kind: "short input, stopped by a word", input: "1 2 x 4 5 6" },
@@ -279,8 +279,12 @@ test("at 390 x 844 the answer is in the first screen and nothing is cut off", as
   }
 });
 
-test("the live region announces the answer only; examples push history, Back returns", async () => {
+test("the live region announces the answer only; examples push history, Back returns; glossary links keep the address", async () => {
   const { page, errors } = await openPage("0 0 2 2 0 1");
+  const address = await page.evaluate(() => location.hash);
+  await page.click('#why a[data-glossary="binary64"]');
+  assert.equal(await page.evaluate(() => document.activeElement.id), "glossary-binary64");
+  assert.equal(await page.evaluate(() => location.hash), address);
   const live = await page.evaluate(() => [...document.querySelectorAll("[aria-live]")].map((n) => n.id));
   assert.deepEqual(live, ["announce"]);
   await page.waitForFunction(() => document.getElementById("announce").textContent !== "");
