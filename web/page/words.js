@@ -287,9 +287,23 @@ function numberLine(parent, doc) {
   parent.append(figure, lineTable(line, line.comparison));
 }
 
+// The case's story in one sentence: how the circles lie as written, as
+// stored and as computed, for an answer whose radii are not negative.
+function story(parent, doc) {
+  const v = doc.verdict;
+  if (v.end !== "answer" || doc.reading.some((n) => n.name.startsWith("r") && isNegative(n))) return;
+  const told = [["as written", v.stages.written], ["as stored", v.stages.stored]]
+    .filter(([, view]) => view)
+    .map(([title, view]) => `${title}, ${shapeWords(view)}`);
+  told.push(`as the program computes, ${shapeWords(v.stages.computed)}: its answer is ${v.answer}`);
+  const node = paragraph(parent, `In short: ${told.join("; ")}.`);
+  node.className = "story";
+}
+
 // Fills `parent` with the plain explanation of `doc`.
 export function explainInWords(parent, doc, vocabulary) {
   parent.replaceChildren();
+  story(parent, doc);
   writtenAndStored(parent, doc);
   stages(parent, doc, vocabulary);
   decided(parent, doc, vocabulary);

@@ -160,6 +160,8 @@ function expectTrueWords(got, want, kase) {
     if (infinite) assert.match(got.picture, new RegExp(`No picture: ${infinite.name} \\(“[^”]*”\\) is infinite`), where);
     else assert.doesNotMatch(got.picture, /no answer|No picture/, where);
     const stages = verdict.stages;
+    const story = got.why.find((p) => p.startsWith("In short:"));
+    if (!kase.negative) assert.match(story ?? "", new RegExp(`its answer is ${verdict.answer}\\.$`), `${where}: the story`);
     for (const [stage, title] of [["written", "As written"], ["stored", "As stored"], ["computed", "As the program computes"]]) {
       const sentence = got.why.find((p) => p.startsWith(title));
       if (stages[stage] === null) {
