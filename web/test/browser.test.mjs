@@ -159,6 +159,11 @@ function expectTrueWords(got, want, kase) {
     const infinite = want.doc.reading.find((n) => n.stored_exactly === null);
     if (infinite) assert.match(got.picture, new RegExp(`No picture: ${infinite.name} \\(“[^”]*”\\) is infinite`), where);
     else assert.doesNotMatch(got.picture, /no answer|No picture/, where);
+    // The picture is the stored numbers; where the program answers
+    // otherwise, its caption says so, and only then.
+    const differs = verdict.exact_as_read.answer !== null && verdict.exact_as_read.answer !== verdict.answer;
+    const says = new RegExp(`exact arithmetic gives ${verdict.exact_as_read.answer}; the program's roundings make its answer ${verdict.answer} `);
+    if (!infinite) assert.equal(says.test(got.picture), differs, `${where}: the caption on the program's roundings`);
     const stages = verdict.stages;
     const story = got.why.find((p) => p.startsWith("In short:"));
     if (!kase.negative) assert.match(story ?? "", new RegExp(`its answer is ${verdict.answer}\\.$`), `${where}: the story`);
