@@ -112,13 +112,18 @@ export function drawLine(line) {
       if (offset === 0) svg.append(svgElement("text", { x, y: height - 6, "text-anchor": "middle", class: "tick-label" }, "D"));
     }
   }
+  // Each label hangs on a thin leader from its mark.
   for (const g of above) {
+    const y = axis - 12 - g.row * kRow;
+    if (g.row > 0) svg.append(svgElement("line", { x1: g.at, y1: axis - 8, x2: g.at, y2: y + 3, class: "leader" }));
     svg.append(svgElement("circle", { cx: g.at, cy: axis - 4, r: 4, class: "distance" }));
-    svg.append(svgElement("text", { x: g.left, y: axis - 12 - g.row * kRow, class: "distance" }, g.text));
+    svg.append(svgElement("text", { x: g.left, y, class: "distance" }, g.text));
   }
   for (const g of below) {
+    const y = axis + 22 + g.row * kRow;
+    if (g.row > 0) svg.append(svgElement("line", { x1: g.at, y1: axis + 8, x2: g.at, y2: y - 10, class: "leader" }));
     svg.append(svgElement("rect", { x: g.at - 3.5, y: axis + 1, width: 7, height: 7, class: "radii" }));
-    svg.append(svgElement("text", { x: g.left, y: axis + 22 + g.row * kRow, class: "radii" }, g.text));
+    svg.append(svgElement("text", { x: g.left, y, class: "radii" }, g.text));
   }
   return { svg, where };
 }

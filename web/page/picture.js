@@ -204,6 +204,10 @@ function insetCaption(approach, inset) {
   return parts.join(" ");
 }
 
+function capitalised(text) {
+  return text.charAt(0).toUpperCase() + text.slice(1);
+}
+
 function numberWords(reading, index) {
   const number = reading?.[index];
   return number ? `${number.name} (“${number.text}”)` : `number ${index + 1}`;
@@ -246,7 +250,9 @@ export function drawCircles(figure, values, outcome, doc) {
   pictures.className = "pictures";
   pictures.append(svg);
   const caption = document.createElement("figcaption");
-  paragraph(caption, "Circle 1 is drawn with a solid line, circle 2 with a dashed one; each is labelled with its number.");
+  const how = drawn.map((state, i) =>
+    state === "drawn" ? `circle ${i + 1} is drawn with a ${i === 0 ? "solid" : "dashed"} line` : `circle ${i + 1} is marked by a cross at its centre`);
+  paragraph(caption, `${capitalised(how.join(", "))}; each is labelled with its number.`);
   values.forEach((v, i) => {
     if (i % 3 !== 2) return;
     const which = circleWords[i === 2 ? "first" : "second"];
@@ -257,10 +263,14 @@ export function drawCircles(figure, values, outcome, doc) {
     } else if (state === "point") {
       paragraph(caption, `The radius of ${which} is 0: it is a point, marked by a cross.`, "note");
     } else if (state === "tiny") {
-      paragraph(caption, `${which[0].toUpperCase()}${which.slice(1)} is too small to see at this scale (its radius is ${doc?.reading?.[i]?.text ?? v}): a ring marks where it is.`, "note");
+      paragraph(caption, `${capitalised(which)} is too small to see at this scale (its radius is ${doc?.reading?.[i]?.text ?? v}): a ring marks where it is.`, "note");
     }
   });
   const answered = outcome.end === "answer";
+  const exact = doc?.verdict.exact_as_read.answer;
+  if (answered && exact !== null && exact !== undefined && exact !== outcome.relation) {
+    paragraph(caption, `Drawn as the numbers are stored, where exact arithmetic gives ${exact}; the program's roundings make its answer ${outcome.relation} (see “Why, in plain words”).`);
+  }
   const bothRound = circles.every((c) => c.r > 0);
   if (!answered) {
     paragraph(caption, "The program gave no answer for these numbers: the picture shows them as stored and decides nothing.");

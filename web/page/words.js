@@ -224,12 +224,16 @@ function decided(parent, doc, vocabulary) {
   }
   if (v.evaluation_decided) {
     const steps = new Map(doc.evaluation.map((s) => [s.name, s]));
-    const which = v.deciding_roundings.map((d) => {
+    paragraph(parent, "The program's own ", ["rounding", "rounding"], ` decided the comparison of ${quantityWords[v.decided_comparison]} with ${quantityWords.distance}: exactly, the stored numbers give ${v.exact_as_read.answer}, the program ${v.answer}. These roundings pushed the comparison to the program's side (an `, ["ulp", "ulp"], " is the gap to the next number the format holds):");
+    const items = document.createElement("ul");
+    for (const d of v.deciding_roundings) {
+      const item = document.createElement("li");
       const amount = d.ulps.replace(/^[+-]/, "");
-      const share = d.share_of_gap === null ? "where the two sides were exactly equal" : `which moved the two sides by ${d.share_of_gap} times their exact difference`;
-      return `${steps.get(d.step).prose} (${d.step}), rounded ${d.direction} by ${amount} ulp, ${share}`;
-    });
-    paragraph(parent, "The program's own ", ["rounding", "rounding"], ` decided the ${v.decided_comparison}: exactly, the stored numbers give ${v.exact_as_read.answer}, the program ${v.answer}. The roundings that pushed the comparison to the program's side: ${list(which)}. An `, ["ulp", "ulp"], " is the gap to the next number the format holds.");
+      const share = d.share_of_gap === null ? "where the two sides were exactly equal, so any move decides" : `which moved the two sides by ${d.share_of_gap} times their exact difference`;
+      item.append(`${capitalised(steps.get(d.step).prose)} (`, code(d.step), `), rounded ${d.direction} by ${amount} ulp, ${share}.`);
+      items.append(item);
+    }
+    parent.append(items);
   }
   if (!v.reading_decided && !v.evaluation_decided) {
     const agree = [v.stages.written && "the numbers as written", v.stages.stored && "the numbers as stored", "the program's arithmetic"].filter(Boolean);
@@ -283,9 +287,23 @@ function numberLine(parent, doc) {
   parent.append(figure, lineTable(line, line.comparison));
 }
 
+// The case's story in one sentence: how the circles lie as written, as
+// stored and as computed, for an answer whose radii are not negative.
+function story(parent, doc) {
+  const v = doc.verdict;
+  if (v.end !== "answer" || doc.reading.some((n) => n.name.startsWith("r") && isNegative(n))) return;
+  const told = [["as written", v.stages.written], ["as stored", v.stages.stored]]
+    .filter(([, view]) => view)
+    .map(([title, view]) => `${title}, ${shapeWords(view)}`);
+  told.push(`as the program computes, ${shapeWords(v.stages.computed)}: its answer is ${v.answer}`);
+  const node = paragraph(parent, `In short: ${told.join("; ")}.`);
+  node.className = "story";
+}
+
 // Fills `parent` with the plain explanation of `doc`.
 export function explainInWords(parent, doc, vocabulary) {
   parent.replaceChildren();
+  story(parent, doc);
   writtenAndStored(parent, doc);
   stages(parent, doc, vocabulary);
   decided(parent, doc, vocabulary);

@@ -33,7 +33,7 @@ const cases = [
   { kind: "decided by the reading and a rounding", input: "0 0 0.5 0.3 0.4 1", exact: "y2" },
   { kind: "negative radius", input: "0 0 -2 0 0 1", exact: "r1", note: "negative", negative: "first" },
   { kind: "1e300-sized, answered", input: "1e300 0 1e300 1e300 1 5e299", exact: "x1" },
-  { kind: "1e300-sized, overflow of the distance", input: "1e300 0 1e300 0 0 1", exact: "r1" },
+  { kind: "1e300-sized, overflow of the distance", input: "1e300 0 1e300 0 0 1", exact: "r1", note: "Circle 2 is too small to see at this scale" },
   { kind: "reading overflow", input: "2e4932 0 1 0 0 1" },
   { kind: "short input", input: "1 2", exact: "y1" },
   { kind: "short input, stopped by a word", input: "1 2 x 4 5 6" },
@@ -159,7 +159,14 @@ function expectTrueWords(got, want, kase) {
     const infinite = want.doc.reading.find((n) => n.stored_exactly === null);
     if (infinite) assert.match(got.picture, new RegExp(`No picture: ${infinite.name} \\(“[^”]*”\\) is infinite`), where);
     else assert.doesNotMatch(got.picture, /no answer|No picture/, where);
+    // The picture is the stored numbers; where the program answers
+    // otherwise, its caption says so, and only then.
+    const differs = verdict.exact_as_read.answer !== null && verdict.exact_as_read.answer !== verdict.answer;
+    const says = new RegExp(`exact arithmetic gives ${verdict.exact_as_read.answer}; the program's roundings make its answer ${verdict.answer} `);
+    if (!infinite) assert.equal(says.test(got.picture), differs, `${where}: the caption on the program's roundings`);
     const stages = verdict.stages;
+    const story = got.why.find((p) => p.startsWith("In short:"));
+    if (!kase.negative) assert.match(story ?? "", new RegExp(`its answer is ${verdict.answer}\\.$`), `${where}: the story`);
     for (const [stage, title] of [["written", "As written"], ["stored", "As stored"], ["computed", "As the program computes"]]) {
       const sentence = got.why.find((p) => p.startsWith(title));
       if (stages[stage] === null) {
@@ -279,8 +286,12 @@ test("at 390 x 844 the answer is in the first screen and nothing is cut off", as
   }
 });
 
-test("the live region announces the answer only; examples push history, Back returns", async () => {
+test("the live region announces the answer only; examples push history, Back returns; glossary links keep the address", async () => {
   const { page, errors } = await openPage("0 0 2 2 0 1");
+  const address = await page.evaluate(() => location.hash);
+  await page.click('#why a[data-glossary="binary64"]');
+  assert.equal(await page.evaluate(() => document.activeElement.id), "glossary-binary64");
+  assert.equal(await page.evaluate(() => location.hash), address);
   const live = await page.evaluate(() => [...document.querySelectorAll("[aria-live]")].map((n) => n.id));
   assert.deepEqual(live, ["announce"]);
   await page.waitForFunction(() => document.getElementById("announce").textContent !== "");
