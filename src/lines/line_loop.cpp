@@ -1,7 +1,9 @@
 #include <cstring>
+#include <optional>
 
 #include "circles/lines.h"
 #include "circles/run.h"
+#include "main/run_outcome.h"
 
 namespace circles {
 
@@ -98,12 +100,31 @@ bool flush_before_wait(void* context) { return flush_output(*static_cast<LineOut
 
 LineHandler answering(LineOutput& output) { return LineHandler{put_answer_line, flush_before_wait, &output}; }
 
+// The next line when the bytes at hand hold all of it (its LF, or the end
+// of an input that reads no more), run straight from them where the
+// whole-line reader takes it; nothing when it does not, and nothing is
+// then taken from the input.
+std::optional<RunOutcome> run_line_in_place(LineInput& input) {
+    const unsigned char* const start = input.bytes + input.next;
+    const std::size_t available = input.end - input.next;
+    const void* const line_feed = std::memchr(start, kLineFeed, available);
+    if (line_feed == nullptr && !input.ended) return std::nullopt;
+    const std::size_t size =
+        line_feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - start) : available;
+    std::optional<RunOutcome> outcome = run_whole_line(start, size, available);
+    if (outcome) input.next += size + (line_feed ? 1 : 0);
+    return outcome;
+}
+
 // Runs the loop's next line and hands its outcome to the handler; false at
 // the end of the input, after a failed read, or once the handler stopped
 // the loop.
 bool run_next_line(LineLoop& loop) {
     LineInput& input = *loop.input;
     if (input.next == input.end && !refill(loop)) return false;
+    if (const std::optional<RunOutcome> outcome = run_line_in_place(input)) {
+        return loop.handler.take(loop.handler.context, *outcome);
+    }
     Line line{&loop};
     const RunOutcome outcome = run_circles(ByteSource{read_line, &line});
     // A line cut short by a failed read is not the line that was sent.

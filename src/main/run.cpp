@@ -5,6 +5,7 @@
 #include "circles/words.h"
 #include "main/run_outcome.h"
 #include "reader/read_circles.h"
+#include "reader/whole_line.h"
 
 namespace circles {
 
@@ -37,6 +38,12 @@ RunOutcome run_reading(ByteSource source, Circle& first, Circle& second) {
 RunOutcome run_circles(ByteSource source) noexcept {
     Circle first, second;
     return run_reading(source, first, second);
+}
+
+std::optional<RunOutcome> run_whole_line(const unsigned char* bytes, std::size_t size, std::size_t readable) {
+    Circle first, second;
+    if (!read_circles_in_line(bytes, size, readable, first, second)) return std::nullopt;
+    return run_outcome(ReadResult{kCircleNumbers, Fault::None}, classify_circles(first, second));
 }
 
 RunText run_text(const RunOutcome& outcome) noexcept {

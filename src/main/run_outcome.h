@@ -2,6 +2,9 @@
 // run_circles and its trace (trace_run) both go through here.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
 #include "circles/classify.h"
 #include "circles/run.h"
 #include "reader/read_circles.h"
@@ -23,5 +26,10 @@ constexpr RunOutcome run_outcome(const ReadResult& read, const Classification& c
     }
     return {RunEnd::Answer, classification.relation, kCircleNumbers};
 }
+
+// A line held whole in memory, as read_circles_in_line (reader/whole_line.h)
+// takes it: the outcome run_circles gives on the same bytes, or nothing
+// where that reader declines the line.
+std::optional<RunOutcome> run_whole_line(const unsigned char* bytes, std::size_t size, std::size_t readable);
 
 }  // namespace circles

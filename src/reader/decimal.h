@@ -17,6 +17,9 @@ namespace circles {
 
 inline constexpr int kMaxSignificantDigits = 19;
 inline constexpr int kMaxExponent10 = 4932;
+// The most bytes one number may take; the next byte ends it as the end of
+// the input would.
+inline constexpr int kMaxNumberLength = 32767;
 
 struct DecimalText {
     bool negative = false;

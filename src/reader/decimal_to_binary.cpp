@@ -134,22 +134,6 @@ struct Unobserved {
 
 namespace {
 
-int kept_digits(const DecimalText& text) {
-    return text.digit_count < kMaxSignificantDigits ? text.digit_count : kMaxSignificantDigits;
-}
-
-int scale_of(const DecimalText& text) { return text.exp10 + text.point_pos - kept_digits(text); }
-
-// A written exponent beyond the format's reach decides by itself, even
-// where the point brings the scale back.
-bool exponent_in_reach(const DecimalText& text) {
-    return text.exp10 >= -kMaxExponent10 && text.exp10 <= kMaxExponent10;
-}
-
-bool is_ordinary(const DecimalText& text, int scale) {
-    return exponent_in_reach(text) && scale >= -kLargestExactScale && scale <= kLargestExactScale;
-}
-
 Extended pack(Unpacked value) { return pack_extended(value.sign, value.exponent, value.significand); }
 
 // Unwatched, the far route stays out of line (convert_far); watched, it

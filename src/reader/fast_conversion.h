@@ -58,4 +58,16 @@ inline double convert_ordinary_fast_first(std::uint64_t digits, int scale, bool 
     return fast.decided ? fast.value : convert_ordinary(digits, scale, negative);
 }
 
+// decimal_to_binary64 with its most common route inline, for a caller that
+// converts many numbers in a row: a number with digits on the ordinary path
+// takes the fast path here; every other goes to decimal_to_binary64.
+inline Conversion decimal_to_binary64_ordinary_inline(const DecimalText& text) {
+    if (text.special == NumberWord::None && text.digits != 0) {
+        const int scale = scale_of(text);
+        if (is_ordinary(text, scale))
+            return {convert_ordinary_fast_first(text.digits, scale, text.negative), Fault::None};
+    }
+    return decimal_to_binary64(text);
+}
+
 }  // namespace circles

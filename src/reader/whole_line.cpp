@@ -1,0 +1,163 @@
+#include "reader/whole_line.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "reader/decimal.h"
+#include "reader/digit_words.h"
+#include "reader/fast_conversion.h"
+
+namespace circles {
+
+namespace {
+
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr int kPastTheLine = -1;
+
+// Six one-digit numbers and the five bytes that part them: no shorter line
+// holds six numbers.
+constexpr std::size_t kShortestSixNumbers = 11;
+
+// White space as the reader skips it, less the CR, which the input buffer
+// drops before any number is scanned: a CR joins its neighbours, so a line
+// that has one where a number could meet it is declined.
+constexpr bool is_blank(int byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0C); }
+
+constexpr bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
+
+// The line's bytes and the scan's place in them. Every byte the scan takes
+// is below `size`: a word may look past it, up to `readable`, where the
+// byte at `size` (the line's LF, or a CR before it) ends every run of
+// digits and is neither a point nor an exponent's letter.
+struct LineScan {
+    const unsigned char* bytes;
+    std::size_t size;
+    std::size_t readable;
+    std::size_t pos = 0;
+
+    int byte_at(std::size_t at) const { return at < size ? bytes[at] : kPastTheLine; }
+
+    std::uint64_t word_at(std::size_t at) const {
+        return at + kWordBytes <= readable ? load_word(bytes + at) : load_word_before(bytes, at, readable);
+    }
+};
+
+// A mantissa of eight bytes or more, digit runs taken a word at a time
+// after the first significant digit, as the number scanner builds it.
+bool scan_long_mantissa(LineScan& scan, DecimalText& text) {
+    Mantissa mantissa;
+    std::size_t pos = scan.pos;
+    for (;;) {
+        const int byte = scan.byte_at(pos);
+        if (is_digit(byte)) {
+            if (mantissa.count == 0) {
+                mantissa.add_digit(byte - '0');
+                ++pos;
+            } else {
+                pos += static_cast<std::size_t>(mantissa.add_digits_of_word(scan.word_at(pos)));
+            }
+        } else if (byte == '.' && !mantissa.after_point) {
+            mantissa.after_point = true;
+            mantissa.point_pos = mantissa.count;
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    if (!mantissa.any_digit) return false;
+    text.digits = mantissa.digits;
+    text.digit_count = mantissa.count;
+    text.point_pos = mantissa.after_point ? mantissa.point_pos : mantissa.count;
+    scan.pos = pos;
+    return true;
+}
+
+// Digits with at most one point; false when there is no digit. A mantissa
+// shorter than a word is found and valued in that one word: its digits
+// with the point taken out, leading zeros counted off by arithmetic.
+bool scan_mantissa(LineScan& scan, DecimalText& text) {
+    const std::uint64_t word = scan.word_at(scan.pos);
+    const int whole = leading_digits(word);
+    const std::uint64_t from_point = shift_right_up_to_64(word, 8 * static_cast<std::size_t>(whole));
+    const bool point = (from_point & 0xFF) == '.';
+    const int fraction = point ? leading_digits(from_point >> 8) : 0;
+    const int length = whole + static_cast<int>(point) + fraction;
+    if (length >= static_cast<int>(kWordBytes)) return scan_long_mantissa(scan, text);
+    const int count = whole + fraction;
+    if (count == 0) return false;
+    const std::uint64_t whole_bytes = shift_left_up_to_64(1, 8 * static_cast<std::size_t>(whole)) - 1;
+    const std::uint64_t digit_bytes = (word & whole_bytes) | ((word >> 8) & ~whole_bytes);
+    // Zeros before the first significant digit only move the point.
+    const int zeros = std::min(std::countr_zero(digit_bytes ^ (kEachByte * '0')) / 8, count);
+    text.digits = value_of_leading(digit_bytes, count);
+    text.digit_count = count - zeros;
+    text.point_pos = whole - zeros;
+    scan.pos += static_cast<std::size_t>(length);
+    return true;
+}
+
+// After the "e" or "E" at scan.pos: an optional sign and any number of
+// digits, none included. Up to four digits are one small integer, which
+// every digit reaches; a longer exponent accumulates until it passes the
+// format's reach, as the number scanner's does.
+void scan_exponent(LineScan& scan, DecimalText& text) {
+    std::size_t pos = scan.pos + 1;
+    const int sign = scan.byte_at(pos);
+    pos += static_cast<std::size_t>((sign == '+') | (sign == '-'));
+    const std::uint64_t word = scan.word_at(pos);
+    const int digits = leading_digits(word);
+    int magnitude = 0;
+    if (digits <= 4) {
+        magnitude = static_cast<int>(value_of_leading(word, digits));
+        pos += static_cast<std::size_t>(digits);
+    } else {
+        for (int byte = scan.byte_at(pos); is_digit(byte); byte = scan.byte_at(++pos)) {
+            if (magnitude <= kMaxExponent10) magnitude = magnitude * 10 + (byte - '0');
+        }
+    }
+    text.exp10 = sign == '-' ? -magnitude : magnitude;
+    scan.pos = pos;
+}
+
+// The white space and the number at scan.pos, converted; false where the
+// number scanner would not give a number here, or its conversion faults.
+bool scan_number(LineScan& scan, double& value) {
+    std::size_t pos = scan.pos;
+    while (pos < scan.size && is_blank(scan.bytes[pos])) ++pos;
+    if (pos == scan.size) return false;
+    const int first = scan.bytes[pos];
+    DecimalText text;
+    text.negative = first == '-';
+    scan.pos = pos + static_cast<std::size_t>((first == '+') | (first == '-'));
+    if (!scan_mantissa(scan, text)) return false;
+    if ((scan.byte_at(scan.pos) | 0x20) == 'e') scan_exponent(scan, text);
+    const Conversion conversion = decimal_to_binary64_ordinary_inline(text);
+    value = conversion.value;
+    return conversion.fault == Fault::None;
+}
+
+}  // namespace
+
+bool read_circles_in_line(const unsigned char* bytes, std::size_t size, std::size_t readable, Circle& first,
+                          Circle& second) {
+    // CRs at the end are dropped and join nothing: the line ends there.
+    while (size != 0 && bytes[size - 1] == kCarriageReturn) --size;
+    // A longer line could hold a number that meets the reader's length limit.
+    if (size < kShortestSixNumbers || size >= static_cast<std::size_t>(kMaxNumberLength) || readable < kWordBytes) {
+        return false;
+    }
+    LineScan scan{bytes, size, readable};
+    double values[6];
+    for (double& value : values) {
+        if (!scan_number(scan, value)) return false;
+    }
+    // A CR right after the sixth number would be dropped and join what
+    // follows it to that number.
+    if (scan.byte_at(scan.pos) == kCarriageReturn) return false;
+    first = {values[0], values[1], values[2]};
+    second = {values[3], values[4], values[5]};
+    return true;
+}
+
+}  // namespace circles
