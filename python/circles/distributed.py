@@ -33,6 +33,7 @@ import dataclasses
 import glob
 import hashlib
 import json
+import logging
 import os
 import shutil
 import stat
@@ -472,7 +473,7 @@ def run_job(inputs: Union[PathName, Sequence[PathName]], output: PathName, *, sc
     if progress:
         say(f"{len(job.parts)} parts: {kept} kept from an earlier run, {len(missing)} to answer")
     if missing:
-        with connection(client, scheduler, workers, timeout) as connected:
+        with ClusterConnection(client, scheduler, workers, timeout) as connected:
             answer_parts(connected, missing, progress, say)
     lines = job.assemble()
     if progress:
@@ -480,7 +481,7 @@ def run_job(inputs: Union[PathName, Sequence[PathName]], output: PathName, *, sc
     return JobReport(len(job.parts), kept, len(missing), lines, job.output)
 
 
-class connection:
+class ClusterConnection:
     """The client to run parts with: the caller's, or one of our own that
     is closed (with its LocalCluster) on leaving."""
 
@@ -494,8 +495,9 @@ class connection:
         from distributed import Client, LocalCluster
 
         if self.scheduler is None:
-            cluster = LocalCluster(n_workers=self.workers or os.cpu_count() or 1, threads_per_worker=1,
-                                   processes=True, host="127.0.0.1", dashboard_address=None)
+            cluster = LocalCluster(n_workers=self.workers or usable_cores(), threads_per_worker=1,
+                                   processes=True, host="127.0.0.1", dashboard_address=None,
+                                   silence_logs=logging.ERROR)
             self.owned.append(cluster)
             target = cluster
         else:
@@ -518,6 +520,15 @@ class connection:
             except Exception:  # closing after a failure must not hide it
                 pass
         self.owned = []
+
+
+def usable_cores() -> int:
+    """The cores this process may run on (its affinity mask, where the
+    platform has one), as circles-batch counts them for --jobs."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
 
 
 def answer_parts(client, parts: Sequence[Part], progress: bool, say) -> None:
@@ -581,7 +592,7 @@ def byte_count(text: str) -> int:
 
 def argument_parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(
-        prog=f"python3 -m {PROGRAM}",
+        prog=f"python3 -m {PROGRAM}", usage="%(prog)s [options] INPUT... OUTPUT",
         description="Write to OUTPUT the bytes circles-batch writes for the INPUT files (or glob patterns), "
         "answering their lines on a Dask cluster. A job that is stopped keeps its finished parts in "
         "OUTPUT.parts; run the same command again to finish it.",
@@ -597,7 +608,7 @@ def argument_parser() -> argparse.ArgumentParser:
     parser.add_argument("--crlf", action="store_true", help="end answer lines in CR LF, as circles-batch --crlf")
     parser.add_argument("--progress", action="store_true", help="a line on standard error per answered part")
     parser.add_argument("--timeout", type=float, default=CONNECT_TIMEOUT, metavar="SECONDS",
-                        help="how long to wait for the scheduler (default: 30)")
+                        help="how long to wait for the scheduler, at the start and when the connection is lost (default: 30)")
     return parser
 
 

@@ -140,6 +140,7 @@ class Cluster:
     def add_worker(self, name):
         self.workers[name] = self.start([entry_point("dask-worker"), self.address, "--host", "127.0.0.1",
                                          "--nthreads", "1", "--no-nanny", "--no-dashboard", "--name", name,
+                                         "--local-directory", self.folder,
                                          "--death-timeout", "60"], name)
 
     def wait_for_workers(self, names):
