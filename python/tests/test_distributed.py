@@ -300,6 +300,25 @@ def test_parts_of_a_changed_input_are_not_used(cluster, tmp_path):
     assert output.read_bytes() == batch(source)
 
 
+def test_input_changed_mid_job(cluster, tmp_path):
+    source = tmp_path / "cases.txt"
+    source.write_bytes(generated_cases(11, 300_000, 101))
+    output = tmp_path / "answers.txt"
+    command = job_command(source, output, "--scheduler", cluster.address, "--part-size", "64K")
+    job = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    wait_for_parts(job, output, 5)
+    recorded = source.stat().st_mtime_ns
+    os.utime(source, ns=(recorded, recorded + 1_000_000_000))   # the same bytes, touched
+    _, errors = job.communicate(timeout=JOB_TIMEOUT)
+    assert job.returncode == 1, errors
+    assert re.search(rb"cases\.txt changed since the job was planned|an input changed during the job", errors), errors
+    assert not output.exists()
+    again = run_job_command(*command[3:])
+    assert again.returncode == 0, again.stderr
+    assert b"starting afresh" in again.stderr
+    assert output.read_bytes() == batch(source)
+
+
 def test_worker_killed_mid_job_and_another_joins(cluster, tmp_path):
     source = tmp_path / "cases.txt"
     source.write_bytes(generated_cases(9, 2_000_000, 997))
