@@ -41,7 +41,7 @@ import sys
 import uuid
 from typing import Callable, Iterable, NamedTuple, Sequence, Union
 
-from . import _circles
+from . import _circles  # type: ignore[attr-defined]  # the compiled module has no stub
 
 PathName = Union[str, "os.PathLike[str]"]
 
@@ -115,7 +115,7 @@ class Part:
 
 class PartDone(NamedTuple):
     """What a worker reports for a part it wrote."""
-    index: int
+    part: int
     lines: int
     answer_bytes: int
 
@@ -263,7 +263,7 @@ def expand_inputs(inputs: Union[PathName, Sequence[PathName]]) -> list[str]:
     if not names:
         raise JobError("no input named", STATUS_USAGE)
     found = []
-    for name in map(os.fspath, names):
+    for name in [os.fspath(name) for name in names]:
         if os.path.lexists(name) or not glob.has_magic(name):
             found.append(name)
             continue
@@ -290,7 +290,7 @@ def stat_input(name: str) -> Input:
 
 
 def plan_parts(inputs: Sequence[Input], part_size: int, crlf: bool, work_folder: str) -> list[Part]:
-    parts = []
+    parts: list[Part] = []
     for input_index, source in enumerate(inputs):
         for start in range(0, source.size, part_size):
             index = len(parts)
