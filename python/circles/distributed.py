@@ -36,6 +36,7 @@ import json
 import logging
 import os
 import shutil
+import socket
 import stat
 import sys
 import uuid
@@ -118,6 +119,7 @@ class PartDone(NamedTuple):
     part: int
     lines: int
     answer_bytes: int
+    worker: str  # the Dask worker's name, or host:pid outside a worker
 
 
 class JobReport(NamedTuple):
@@ -163,7 +165,16 @@ def answer_part(part: Part) -> PartDone:
     except BaseException:
         remove_quietly(temporary)
         raise
-    return PartDone(part.index, lines, answer_bytes)
+    return PartDone(part.index, lines, answer_bytes, worker_name())
+
+
+def worker_name() -> str:
+    try:
+        from distributed import get_worker
+
+        return str(get_worker().name)
+    except (ImportError, ValueError):
+        return f"{socket.gethostname()}:{os.getpid()}"
 
 
 def check_unchanged(recorded: Input) -> None:
@@ -552,7 +563,8 @@ def answer_parts(client, parts: Sequence[Part], progress: bool, say) -> None:
             except OSError as error:  # the connection, as the answer came back
                 raise JobError(f"{part.describe()} was lost ({error}): {LOST}") from None
             if progress:
-                say(f"{part.describe()} answered, {done.lines} lines ({count} of {len(parts)} to answer)")
+                say(f"{part.describe()} answered on {done.worker}, {done.lines} lines "
+                    f"({count} of {len(parts)} to answer)")
     finally:
         release(client, futures)
 

@@ -226,10 +226,11 @@ def test_files_patterns_and_crlf_through_the_function(cluster, tmp_path):
     assert (report.kept, report.answered, report.lines) == (0, report.parts, want.count(b"\n"))
 
 
-@pytest.mark.parametrize("stop, status", [(signal.SIGKILL, -signal.SIGKILL), (signal.SIGINT, 130)])
+@pytest.mark.parametrize("stop, status", [(signal.SIGKILL, -signal.SIGKILL), (signal.SIGINT, 130)],
+                         ids=["SIGKILL", "SIGINT"])
 def test_job_stopped_and_run_again(cluster, tmp_path, stop, status):
     source = tmp_path / "cases.txt"
-    source.write_bytes(generated_cases(5, 300_000, 101))
+    source.write_bytes(generated_cases(5, 150_000, 101))
     output = tmp_path / "answers.txt"
     command = job_command(source, output, "--scheduler", cluster.address, "--part-size", "64K", "--progress")
     watch = OutputWatch(output)
@@ -302,7 +303,7 @@ def test_parts_of_a_changed_input_are_not_used(cluster, tmp_path):
 
 def test_input_changed_mid_job(cluster, tmp_path):
     source = tmp_path / "cases.txt"
-    source.write_bytes(generated_cases(11, 300_000, 101))
+    source.write_bytes(generated_cases(11, 150_000, 101))
     output = tmp_path / "answers.txt"
     command = job_command(source, output, "--scheduler", cluster.address, "--part-size", "64K")
     job = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -323,15 +324,18 @@ def test_worker_killed_mid_job_and_another_joins(cluster, tmp_path):
     source = tmp_path / "cases.txt"
     source.write_bytes(generated_cases(9, 2_000_000, 997))
     output = tmp_path / "answers.txt"
-    job = subprocess.Popen(job_command(source, output, "--scheduler", cluster.address, "--part-size", "256K"),
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    wait_for_parts(job, output, 10)
+    job = subprocess.Popen(job_command(source, output, "--scheduler", cluster.address, "--part-size", "512K",
+                                       "--progress"), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    wait_for_parts(job, output, 5)
     cluster.kill_worker("worker-1")
     assert job.poll() is None and not output.exists(), "the job was over before the worker died"
     cluster.add_worker("worker-3")
     _, errors = job.communicate(timeout=JOB_TIMEOUT)
     assert job.returncode == 0, errors
     assert output.read_bytes() == batch(source)
+    # The killed worker was at work: it had answered parts before it died.
+    assert b"worker-1" in re.findall(rb"\) answered on ([\w-]+),", errors)
+    cluster.wait_for_workers(["worker-2", "worker-3"])
 
 
 def test_scheduler_lost_mid_job_then_another(cluster, tmp_path):
@@ -341,7 +345,7 @@ def test_scheduler_lost_mid_job_then_another(cluster, tmp_path):
         lost.add_worker("worker-a")
         lost.wait_for_workers(["worker-a"])
         source = tmp_path / "cases.txt"
-        source.write_bytes(generated_cases(10, 300_000, 101))
+        source.write_bytes(generated_cases(10, 150_000, 101))
         output = tmp_path / "answers.txt"
         job = subprocess.Popen(job_command(source, output, "--scheduler", lost.address, "--part-size", "64K",
                                            "--timeout", "3"), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -389,7 +393,8 @@ def make_fifo(path):
     (lambda d: [d / "cases.txt", d / "out.txt", "--scheduler", f"tcp://127.0.0.1:{closed_port()}", "--timeout", "2"],
      1, rb"cannot reach the scheduler at tcp://127\.0\.0\.1:\d+"),
     (lambda d: [d / "cases.txt", d / "out.txt", "--part-size", "0"], 2, rb"not a positive size"),
-])
+], ids=["absent", "folder-input", "fifo", "no-match", "folder-output", "output-is-input", "no-output-folder",
+        "output-folder-is-a-file", "no-scheduler", "part-size-0"])
 def test_errors_leave_no_output(tmp_path, arguments, status, message):
     (tmp_path / "cases.txt").write_bytes(b"0 0 2 2 0 1\n")
     before = {path: path.stat().st_mtime_ns for path in tmp_path.rglob("*")}
