@@ -29,6 +29,7 @@ parts of a worker that dies on the other workers.
 from __future__ import annotations
 
 import argparse
+import contextlib
 import dataclasses
 import glob
 import hashlib
@@ -62,6 +63,9 @@ RECORD_NAME = "job.json"
 RECORD_FORMAT = "circles.distributed job 1"
 TEMPORARY_SUFFIX = ".tmp"
 CONNECT_TIMEOUT = 30.0
+# Parts found damaged as they are joined are answered again, and the
+# joining starts over, at most this many times in all.
+ASSEMBLY_ROUNDS = 3
 
 # Exit statuses, as circles-batch has them where they mean the same.
 STATUS_DONE = 0
@@ -226,42 +230,70 @@ def part_header(part: Part, lines: int, answer_bytes: int, sha256: str) -> bytes
 # ---- part files ------------------------------------------------------------
 
 
-def read_header(file) -> dict:
-    """The fields of a part file's header; ValueError if it has none."""
-    header = file.read(HEADER_SIZE)
-    if len(header) != HEADER_SIZE or not header.startswith(HEADER_MAGIC) or not header.endswith(b"\n"):
-        raise ValueError("no whole header")
+class PartDamaged(ValueError):
+    """A part file that is not whole, or not this part's."""
+
+
+def open_part(part: Part):
+    """part's file, positioned at its answers, and its header's fields,
+    once the header names this part and the answers have the length it
+    says. Raises PartDamaged saying what is wrong, FileNotFoundError when
+    there is no file, OSError when it cannot be read."""
+    file = open(part.file, "rb")
     try:
-        fields = json.loads(header[len(HEADER_MAGIC):])
-    except ValueError:
-        raise ValueError("a header that is not JSON") from None
-    if not isinstance(fields, dict):
-        raise ValueError("a header that is not a JSON object")
-    return fields
-
-
-def copy_answers(part: Part, target=None) -> int:
-    """Checks part's file against part (its header) and its own header (the
-    answers' length and SHA-256), copying the answers to target if given.
-    Returns the number of lines; raises ValueError saying what is wrong,
-    OSError if it cannot be read (FileNotFoundError when it is absent)."""
-    with open(part.file, "rb") as file:
         fields = read_header(file)
         expected = part.identity()
         if {name: fields.get(name) for name in expected} != expected:
-            raise ValueError("its header names another input or range")
+            raise PartDamaged("its header names another input or range")
         length = os.fstat(file.fileno()).st_size - HEADER_SIZE
         if length != fields.get("answer_bytes"):
-            raise ValueError(f"{length} bytes of answers where its header says {fields.get('answer_bytes')}")
+            raise PartDamaged(f"{length} bytes of answers where its header says {fields.get('answer_bytes')}")
+    except BaseException:
+        file.close()
+        raise
+    return file, fields
+
+
+def read_header(file) -> dict:
+    """The fields of a part file's header."""
+    header = file.read(HEADER_SIZE)
+    if len(header) != HEADER_SIZE or not header.startswith(HEADER_MAGIC) or not header.endswith(b"\n"):
+        raise PartDamaged("no whole header")
+    try:
+        fields = json.loads(header[len(HEADER_MAGIC):])
+    except ValueError:
+        raise PartDamaged("a header that is not JSON") from None
+    if not isinstance(fields, dict):
+        raise PartDamaged("a header that is not a JSON object")
+    return fields
+
+
+def copy_answers(part: Part, target) -> int:
+    """Copies part's answers to target (None: only checks them), checking
+    the whole file against its header, SHA-256 included. Returns the
+    number of lines; raises PartDamaged (or OSError) for a part that cannot
+    be used. A failure to write to target is raised as it comes, so that it
+    is never taken for a damaged part."""
+    try:
+        file, fields = open_part(part)
+    except FileNotFoundError:
+        raise PartDamaged("its file is gone") from None
+    with file:
         digest = hashlib.sha256()
-        while block := file.read(SCAN_BLOCK):
+        while True:
+            try:
+                block = file.read(SCAN_BLOCK)
+            except OSError as error:
+                raise PartDamaged(f"it cannot be read: {error.strerror or error}") from None
+            if not block:
+                break
             digest.update(block)
             if target is not None:
                 target.write(block)
-        if digest.hexdigest() != fields.get("sha256"):
-            raise ValueError("its answers' SHA-256 is not the one in its header")
-        lines = fields.get("lines")
-        return lines if isinstance(lines, int) else 0
+    if digest.hexdigest() != fields.get("sha256"):
+        raise PartDamaged("its answers' SHA-256 is not the one in its header")
+    lines = fields.get("lines")
+    return lines if isinstance(lines, int) else 0
 
 
 # ---- the plan and its record -----------------------------------------------
@@ -416,22 +448,26 @@ class Job:
             raise JobError(f"cannot write the work folder {self.work_folder}: {error.strerror or error}") from None
 
     def missing_parts(self) -> list[Part]:
-        """The parts without a whole file; a damaged file is removed."""
+        """The parts without a file whose header names them and whose
+        answers have the length it says; such a damaged file is removed.
+        (Their SHA-256 is checked as they are joined.)"""
         missing = []
         for part in self.parts:
             try:
-                copy_answers(part)
+                file, _ = open_part(part)
+                file.close()
             except FileNotFoundError:
                 missing.append(part)
-            except (OSError, ValueError) as error:
+            except (OSError, PartDamaged) as error:
                 self.say(f"{part.describe()} is damaged ({error}): it is answered again")
                 remove_quietly(part.file)
                 missing.append(part)
         return missing
 
-    def assemble(self) -> int:
-        """Joins the parts into OUTPUT through a temporary file and a rename;
-        returns the lines answered."""
+    def assemble(self) -> tuple[int, list[Part]]:
+        """Joins the parts into OUTPUT through a temporary file and a rename.
+        Returns the lines answered and no parts, or, with OUTPUT left as it
+        was, the parts found damaged (their files removed)."""
         for source in self.inputs:
             try:
                 check_unchanged(source)
@@ -439,15 +475,19 @@ class Job:
                 raise JobError(f"an input changed during the job, so its answers are not written: {error}") from None
         temporary = os.path.join(self.work_folder, f"output.{uuid.uuid4().hex}{TEMPORARY_SUFFIX}")
         lines = 0
+        damaged: list[Part] = []
         try:
             with open(temporary, "wb") as target:
                 for part in self.parts:
                     try:
-                        lines += copy_answers(part, target)
-                    except (OSError, ValueError) as error:
+                        # Once a part is damaged the rest are only checked.
+                        lines += copy_answers(part, None if damaged else target)
+                    except PartDamaged as error:
+                        self.say(f"{part.describe()} is damaged ({error}): it is answered again")
                         remove_quietly(part.file)
-                        raise JobError(f"{part.describe()} was damaged while the output was assembled ({error}): "
-                                       "run the job again to answer it again") from None
+                        damaged.append(part)
+                if damaged:
+                    return 0, damaged
                 target.flush()
                 os.fsync(target.fileno())
             os.replace(temporary, self.output)
@@ -457,7 +497,7 @@ class Job:
             remove_quietly(temporary)
         sync_folder(os.path.dirname(self.output))
         shutil.rmtree(self.work_folder, ignore_errors=True)
-        return lines
+        return lines, []
 
 
 def run_job(inputs: Union[PathName, Sequence[PathName]], output: PathName, *, scheduler: str | None = None,
@@ -481,15 +521,26 @@ def run_job(inputs: Union[PathName, Sequence[PathName]], output: PathName, *, sc
     job.prepare_work_folder()
     missing = job.missing_parts()
     kept = len(job.parts) - len(missing)
+    answered = 0
     if progress:
         say(f"{len(job.parts)} parts: {kept} kept from an earlier run, {len(missing)} to answer")
-    if missing:
-        with ClusterConnection(client, scheduler, workers, timeout) as connected:
-            answer_parts(connected, missing, progress, say)
-    lines = job.assemble()
+    with contextlib.ExitStack() as connections:
+        connected = None
+        for _ in range(ASSEMBLY_ROUNDS):
+            if missing:
+                connected = connected or connections.enter_context(
+                    ClusterConnection(client, scheduler, workers, timeout))
+                answer_parts(connected, missing, progress, say)
+                answered += len(missing)
+            lines, missing = job.assemble()
+            if not missing:
+                break
+        else:
+            raise JobError(f"parts were found damaged {ASSEMBLY_ROUNDS} times over as they were joined: "
+                           f"{job.work_folder} does not keep what the workers write")
     if progress:
         say(f"wrote {job.output}: {lines} lines")
-    return JobReport(len(job.parts), kept, len(missing), lines, job.output)
+    return JobReport(len(job.parts), kept, answered, lines, job.output)
 
 
 class ClusterConnection:

@@ -99,7 +99,8 @@ def test_parts_joined_are_the_batch_output(tmp_path, monkeypatch, data, part_siz
     source = tmp_path / "cases.txt"
     source.write_bytes(data)
     job = answer_in_process([source], tmp_path / "answers.txt", part_size)
-    assert job.assemble() == data.count(b"\n") + (not data.endswith(b"\n") and data != b"")
+    lines = data.count(b"\n") + (not data.endswith(b"\n") and data != b"")
+    assert job.assemble() == (lines, [])
     assert (tmp_path / "answers.txt").read_bytes() == batch(source)
     assert not os.path.exists(job.work_folder)
 
@@ -286,7 +287,32 @@ def test_damaged_parts_are_answered_again(cluster, tmp_path):
     assert output.read_bytes() == batch(source)
     reported = sorted(int(index) for index in re.findall(rb"part (\d+) \(bytes [^)]*\) is damaged", done.stderr))
     assert reported == [1, 2, 3, 4]
-    assert re.search(rb"\b%d kept from an earlier run, 5 to answer" % (len(job.parts) - 5), done.stderr)
+    # The flipped byte is found as the parts are joined, the others before.
+    assert re.search(rb"\b%d kept from an earlier run, 4 to answer" % (len(job.parts) - 4), done.stderr)
+
+
+def limit_file_size():
+    import resource
+
+    resource.setrlimit(resource.RLIMIT_FSIZE, (128 * 1024, resource.RLIM_INFINITY))
+
+
+def test_output_that_cannot_be_written_keeps_the_parts(tmp_path):
+    source = tmp_path / "cases.txt"
+    source.write_bytes(generated_cases(12, 100_000, 97))
+    output = tmp_path / "answers.txt"
+    answer_in_process([source], output, 64 * 1024)
+    # Every part file is below the limit; the output is not. No scheduler
+    # is named: a job with every part there needs none.
+    command = job_command(source, output, "--part-size", "64K", "--progress")
+    full = subprocess.run(command, capture_output=True, timeout=JOB_TIMEOUT, check=False, preexec_fn=limit_file_size)
+    assert full.returncode == 1, full.stderr
+    assert re.search(rb"cannot write the output .*answers\.txt: File too large", full.stderr), full.stderr
+    assert b"damaged" not in full.stderr and not output.exists()
+    again = subprocess.run(command, capture_output=True, timeout=JOB_TIMEOUT, check=False)
+    assert again.returncode == 0, again.stderr
+    assert re.search(rb" kept from an earlier run, 0 to answer", again.stderr)
+    assert output.read_bytes() == batch(source)
 
 
 def test_parts_of_a_changed_input_are_not_used(cluster, tmp_path):
