@@ -37,6 +37,7 @@ import json
 import logging
 import os
 import shutil
+import signal
 import socket
 import stat
 import sys
@@ -71,7 +72,7 @@ ASSEMBLY_ROUNDS = 3
 STATUS_DONE = 0
 STATUS_FAILED = 1  # the job stopped: scheduler, workers, the output or its folder
 STATUS_USAGE = 2  # bad arguments, or an input that cannot be read
-STATUS_INTERRUPTED = 130
+STATUS_INTERRUPTED = 130  # Ctrl-C; a SIGTERM gives 143
 
 PROGRAM = "circles.distributed"
 
@@ -660,7 +661,7 @@ def argument_parser() -> argparse.ArgumentParser:
         "answering their lines on a Dask cluster. A job that is stopped keeps its finished parts in "
         "OUTPUT.parts; run the same command again to finish it.",
         epilog="Exit status: 0 OUTPUT written; 1 the job stopped (scheduler, workers, output); "
-        "2 bad arguments or an unreadable input; 130 interrupted. OUTPUT is written only whole.")
+        "2 bad arguments or an unreadable input; 130 interrupted (143 terminated). OUTPUT is written only whole.")
     parser.add_argument("paths", nargs="+", metavar="INPUT... OUTPUT", help="the input files, then the output file")
     parser.add_argument("--scheduler", metavar="ADDRESS",
                         help="the Dask scheduler, such as tcp://host:8786 (default: a LocalCluster on 127.0.0.1)")
@@ -671,7 +672,8 @@ def argument_parser() -> argparse.ArgumentParser:
     parser.add_argument("--crlf", action="store_true", help="end answer lines in CR LF, as circles-batch --crlf")
     parser.add_argument("--progress", action="store_true", help="a line on standard error per answered part")
     parser.add_argument("--timeout", type=float, default=CONNECT_TIMEOUT, metavar="SECONDS",
-                        help="how long to wait for the scheduler, at the start and when the connection is lost (default: 30)")
+                        help="how long to wait for the scheduler, at the start and when the connection is lost "
+                        "(default: 30)")
     return parser
 
 
@@ -685,17 +687,32 @@ def main(argv: Sequence[str] | None = None) -> int:
     if args.workers is not None and args.workers < 1:
         parser.error("--workers must be at least 1")
     *inputs, output = args.paths
+    # A terminated job stops as an interrupted one does: its cluster closed,
+    # its parts kept.
+    signal.signal(signal.SIGTERM, stop_on_signal)
     try:
         run_job(inputs, output, scheduler=args.scheduler, part_size=args.part_size, crlf=args.crlf,
                 progress=args.progress, workers=args.workers, timeout=args.timeout)
     except JobError as error:
         print(f"{PROGRAM}: {error}", file=sys.stderr)
         return error.status
-    except KeyboardInterrupt:
+    except KeyboardInterrupt as stop:
         print(f"{PROGRAM}: interrupted; the finished parts are kept in {output}.parts: run the same command "
               "again to finish", file=sys.stderr)
-        return STATUS_INTERRUPTED
+        return 128 + stop.signal if isinstance(stop, Stopped) else STATUS_INTERRUPTED
     return STATUS_DONE
+
+
+class Stopped(KeyboardInterrupt):
+    """A signal other than SIGINT that stops the job."""
+
+    def __init__(self, number: int):
+        super().__init__(number)
+        self.signal = number
+
+
+def stop_on_signal(number, frame):
+    raise Stopped(number)
 
 
 if __name__ == "__main__":

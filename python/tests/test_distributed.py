@@ -227,8 +227,8 @@ def test_files_patterns_and_crlf_through_the_function(cluster, tmp_path):
     assert (report.kept, report.answered, report.lines) == (0, report.parts, want.count(b"\n"))
 
 
-@pytest.mark.parametrize("stop, status", [(signal.SIGKILL, -signal.SIGKILL), (signal.SIGINT, 130)],
-                         ids=["SIGKILL", "SIGINT"])
+@pytest.mark.parametrize("stop, status", [(signal.SIGKILL, -signal.SIGKILL), (signal.SIGINT, 130),
+                                          (signal.SIGTERM, 143)], ids=["SIGKILL", "SIGINT", "SIGTERM"])
 def test_job_stopped_and_run_again(cluster, tmp_path, stop, status):
     source = tmp_path / "cases.txt"
     source.write_bytes(generated_cases(5, 150_000, 101))
