@@ -29,18 +29,22 @@ parts of a worker that dies on the other workers.
 from __future__ import annotations
 
 import argparse
+import contextlib
 import dataclasses
 import glob
 import hashlib
 import json
+import logging
 import os
 import shutil
+import signal
+import socket
 import stat
 import sys
 import uuid
 from typing import Callable, Iterable, NamedTuple, Sequence, Union
 
-from . import _circles
+from . import _circles  # type: ignore[attr-defined]  # the compiled module has no stub
 
 PathName = Union[str, "os.PathLike[str]"]
 
@@ -60,12 +64,15 @@ RECORD_NAME = "job.json"
 RECORD_FORMAT = "circles.distributed job 1"
 TEMPORARY_SUFFIX = ".tmp"
 CONNECT_TIMEOUT = 30.0
+# Parts found damaged as they are joined are answered again, and the
+# joining starts over, at most this many times in all.
+ASSEMBLY_ROUNDS = 3
 
 # Exit statuses, as circles-batch has them where they mean the same.
 STATUS_DONE = 0
 STATUS_FAILED = 1  # the job stopped: scheduler, workers, the output or its folder
 STATUS_USAGE = 2  # bad arguments, or an input that cannot be read
-STATUS_INTERRUPTED = 130
+STATUS_INTERRUPTED = 130  # Ctrl-C; a SIGTERM gives 143
 
 PROGRAM = "circles.distributed"
 
@@ -114,9 +121,10 @@ class Part:
 
 class PartDone(NamedTuple):
     """What a worker reports for a part it wrote."""
-    index: int
+    part: int
     lines: int
     answer_bytes: int
+    worker: str  # the Dask worker's name, or host:pid outside a worker
 
 
 class JobReport(NamedTuple):
@@ -162,7 +170,16 @@ def answer_part(part: Part) -> PartDone:
     except BaseException:
         remove_quietly(temporary)
         raise
-    return PartDone(part.index, lines, answer_bytes)
+    return PartDone(part.index, lines, answer_bytes, worker_name())
+
+
+def worker_name() -> str:
+    try:
+        from distributed import get_worker
+
+        return str(get_worker().name)
+    except (ImportError, ValueError):
+        return f"{socket.gethostname()}:{os.getpid()}"
 
 
 def check_unchanged(recorded: Input) -> None:
@@ -214,42 +231,70 @@ def part_header(part: Part, lines: int, answer_bytes: int, sha256: str) -> bytes
 # ---- part files ------------------------------------------------------------
 
 
-def read_header(file) -> dict:
-    """The fields of a part file's header; ValueError if it has none."""
-    header = file.read(HEADER_SIZE)
-    if len(header) != HEADER_SIZE or not header.startswith(HEADER_MAGIC) or not header.endswith(b"\n"):
-        raise ValueError("no whole header")
+class PartDamaged(ValueError):
+    """A part file that is not whole, or not this part's."""
+
+
+def open_part(part: Part):
+    """part's file, positioned at its answers, and its header's fields,
+    once the header names this part and the answers have the length it
+    says. Raises PartDamaged saying what is wrong, FileNotFoundError when
+    there is no file, OSError when it cannot be read."""
+    file = open(part.file, "rb")
     try:
-        fields = json.loads(header[len(HEADER_MAGIC):])
-    except ValueError:
-        raise ValueError("a header that is not JSON") from None
-    if not isinstance(fields, dict):
-        raise ValueError("a header that is not a JSON object")
-    return fields
-
-
-def copy_answers(part: Part, target=None) -> int:
-    """Checks part's file against part (its header) and its own header (the
-    answers' length and SHA-256), copying the answers to target if given.
-    Returns the number of lines; raises ValueError saying what is wrong,
-    OSError if it cannot be read (FileNotFoundError when it is absent)."""
-    with open(part.file, "rb") as file:
         fields = read_header(file)
         expected = part.identity()
         if {name: fields.get(name) for name in expected} != expected:
-            raise ValueError("its header names another input or range")
+            raise PartDamaged("its header names another input or range")
         length = os.fstat(file.fileno()).st_size - HEADER_SIZE
         if length != fields.get("answer_bytes"):
-            raise ValueError(f"{length} bytes of answers where its header says {fields.get('answer_bytes')}")
+            raise PartDamaged(f"{length} bytes of answers where its header says {fields.get('answer_bytes')}")
+    except BaseException:
+        file.close()
+        raise
+    return file, fields
+
+
+def read_header(file) -> dict:
+    """The fields of a part file's header."""
+    header = file.read(HEADER_SIZE)
+    if len(header) != HEADER_SIZE or not header.startswith(HEADER_MAGIC) or not header.endswith(b"\n"):
+        raise PartDamaged("no whole header")
+    try:
+        fields = json.loads(header[len(HEADER_MAGIC):])
+    except ValueError:
+        raise PartDamaged("a header that is not JSON") from None
+    if not isinstance(fields, dict):
+        raise PartDamaged("a header that is not a JSON object")
+    return fields
+
+
+def copy_answers(part: Part, target) -> int:
+    """Copies part's answers to target (None: only checks them), checking
+    the whole file against its header, SHA-256 included. Returns the
+    number of lines; raises PartDamaged (or OSError) for a part that cannot
+    be used. A failure to write to target is raised as it comes, so that it
+    is never taken for a damaged part."""
+    try:
+        file, fields = open_part(part)
+    except FileNotFoundError:
+        raise PartDamaged("its file is gone") from None
+    with file:
         digest = hashlib.sha256()
-        while block := file.read(SCAN_BLOCK):
+        while True:
+            try:
+                block = file.read(SCAN_BLOCK)
+            except OSError as error:
+                raise PartDamaged(f"it cannot be read: {error.strerror or error}") from None
+            if not block:
+                break
             digest.update(block)
             if target is not None:
                 target.write(block)
-        if digest.hexdigest() != fields.get("sha256"):
-            raise ValueError("its answers' SHA-256 is not the one in its header")
-        lines = fields.get("lines")
-        return lines if isinstance(lines, int) else 0
+    if digest.hexdigest() != fields.get("sha256"):
+        raise PartDamaged("its answers' SHA-256 is not the one in its header")
+    lines = fields.get("lines")
+    return lines if isinstance(lines, int) else 0
 
 
 # ---- the plan and its record -----------------------------------------------
@@ -262,7 +307,7 @@ def expand_inputs(inputs: Union[PathName, Sequence[PathName]]) -> list[str]:
     if not names:
         raise JobError("no input named", STATUS_USAGE)
     found = []
-    for name in map(os.fspath, names):
+    for name in [os.fspath(name) for name in names]:
         if os.path.lexists(name) or not glob.has_magic(name):
             found.append(name)
             continue
@@ -289,7 +334,7 @@ def stat_input(name: str) -> Input:
 
 
 def plan_parts(inputs: Sequence[Input], part_size: int, crlf: bool, work_folder: str) -> list[Part]:
-    parts = []
+    parts: list[Part] = []
     for input_index, source in enumerate(inputs):
         for start in range(0, source.size, part_size):
             index = len(parts)
@@ -404,22 +449,26 @@ class Job:
             raise JobError(f"cannot write the work folder {self.work_folder}: {error.strerror or error}") from None
 
     def missing_parts(self) -> list[Part]:
-        """The parts without a whole file; a damaged file is removed."""
+        """The parts without a file whose header names them and whose
+        answers have the length it says; such a damaged file is removed.
+        (Their SHA-256 is checked as they are joined.)"""
         missing = []
         for part in self.parts:
             try:
-                copy_answers(part)
+                file, _ = open_part(part)
+                file.close()
             except FileNotFoundError:
                 missing.append(part)
-            except (OSError, ValueError) as error:
+            except (OSError, PartDamaged) as error:
                 self.say(f"{part.describe()} is damaged ({error}): it is answered again")
                 remove_quietly(part.file)
                 missing.append(part)
         return missing
 
-    def assemble(self) -> int:
-        """Joins the parts into OUTPUT through a temporary file and a rename;
-        returns the lines answered."""
+    def assemble(self) -> tuple[int, list[Part]]:
+        """Joins the parts into OUTPUT through a temporary file and a rename.
+        Returns the lines answered and no parts, or, with OUTPUT left as it
+        was, the parts found damaged (their files removed)."""
         for source in self.inputs:
             try:
                 check_unchanged(source)
@@ -427,15 +476,19 @@ class Job:
                 raise JobError(f"an input changed during the job, so its answers are not written: {error}") from None
         temporary = os.path.join(self.work_folder, f"output.{uuid.uuid4().hex}{TEMPORARY_SUFFIX}")
         lines = 0
+        damaged: list[Part] = []
         try:
             with open(temporary, "wb") as target:
                 for part in self.parts:
                     try:
-                        lines += copy_answers(part, target)
-                    except (OSError, ValueError) as error:
+                        # Once a part is damaged the rest are only checked.
+                        lines += copy_answers(part, None if damaged else target)
+                    except PartDamaged as error:
+                        self.say(f"{part.describe()} is damaged ({error}): it is answered again")
                         remove_quietly(part.file)
-                        raise JobError(f"{part.describe()} was damaged while the output was assembled ({error}): "
-                                       "run the job again to answer it again") from None
+                        damaged.append(part)
+                if damaged:
+                    return 0, damaged
                 target.flush()
                 os.fsync(target.fileno())
             os.replace(temporary, self.output)
@@ -445,7 +498,7 @@ class Job:
             remove_quietly(temporary)
         sync_folder(os.path.dirname(self.output))
         shutil.rmtree(self.work_folder, ignore_errors=True)
-        return lines
+        return lines, []
 
 
 def run_job(inputs: Union[PathName, Sequence[PathName]], output: PathName, *, scheduler: str | None = None,
@@ -469,18 +522,29 @@ def run_job(inputs: Union[PathName, Sequence[PathName]], output: PathName, *, sc
     job.prepare_work_folder()
     missing = job.missing_parts()
     kept = len(job.parts) - len(missing)
+    answered = 0
     if progress:
         say(f"{len(job.parts)} parts: {kept} kept from an earlier run, {len(missing)} to answer")
-    if missing:
-        with connection(client, scheduler, workers, timeout) as connected:
-            answer_parts(connected, missing, progress, say)
-    lines = job.assemble()
+    with contextlib.ExitStack() as connections:
+        connected = None
+        for _ in range(ASSEMBLY_ROUNDS):
+            if missing:
+                connected = connected or connections.enter_context(
+                    ClusterConnection(client, scheduler, workers, timeout))
+                answer_parts(connected, missing, progress, say)
+                answered += len(missing)
+            lines, missing = job.assemble()
+            if not missing:
+                break
+        else:
+            raise JobError(f"parts were found damaged {ASSEMBLY_ROUNDS} times over as they were joined: "
+                           f"{job.work_folder} does not keep what the workers write")
     if progress:
         say(f"wrote {job.output}: {lines} lines")
-    return JobReport(len(job.parts), kept, len(missing), lines, job.output)
+    return JobReport(len(job.parts), kept, answered, lines, job.output)
 
 
-class connection:
+class ClusterConnection:
     """The client to run parts with: the caller's, or one of our own that
     is closed (with its LocalCluster) on leaving."""
 
@@ -494,8 +558,9 @@ class connection:
         from distributed import Client, LocalCluster
 
         if self.scheduler is None:
-            cluster = LocalCluster(n_workers=self.workers or os.cpu_count() or 1, threads_per_worker=1,
-                                   processes=True, host="127.0.0.1", dashboard_address=None)
+            cluster = LocalCluster(n_workers=self.workers or usable_cores(), threads_per_worker=1,
+                                   processes=True, host="127.0.0.1", dashboard_address=None,
+                                   silence_logs=logging.ERROR)
             self.owned.append(cluster)
             target = cluster
         else:
@@ -520,6 +585,15 @@ class connection:
         self.owned = []
 
 
+def usable_cores() -> int:
+    """The cores this process may run on (its affinity mask, where the
+    platform has one), as circles-batch counts them for --jobs."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
 def answer_parts(client, parts: Sequence[Part], progress: bool, say) -> None:
     """Runs answer_part for each part on the cluster until all are written;
     JobError at the first that fails."""
@@ -541,7 +615,8 @@ def answer_parts(client, parts: Sequence[Part], progress: bool, say) -> None:
             except OSError as error:  # the connection, as the answer came back
                 raise JobError(f"{part.describe()} was lost ({error}): {LOST}") from None
             if progress:
-                say(f"{part.describe()} answered, {done.lines} lines ({count} of {len(parts)} to answer)")
+                say(f"{part.describe()} answered on {done.worker}, {done.lines} lines "
+                    f"({count} of {len(parts)} to answer)")
     finally:
         release(client, futures)
 
@@ -581,12 +656,12 @@ def byte_count(text: str) -> int:
 
 def argument_parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(
-        prog=f"python3 -m {PROGRAM}",
+        prog=f"python3 -m {PROGRAM}", usage="%(prog)s [options] INPUT... OUTPUT",
         description="Write to OUTPUT the bytes circles-batch writes for the INPUT files (or glob patterns), "
         "answering their lines on a Dask cluster. A job that is stopped keeps its finished parts in "
         "OUTPUT.parts; run the same command again to finish it.",
         epilog="Exit status: 0 OUTPUT written; 1 the job stopped (scheduler, workers, output); "
-        "2 bad arguments or an unreadable input; 130 interrupted. OUTPUT is written only whole.")
+        "2 bad arguments or an unreadable input; 130 interrupted (143 terminated). OUTPUT is written only whole.")
     parser.add_argument("paths", nargs="+", metavar="INPUT... OUTPUT", help="the input files, then the output file")
     parser.add_argument("--scheduler", metavar="ADDRESS",
                         help="the Dask scheduler, such as tcp://host:8786 (default: a LocalCluster on 127.0.0.1)")
@@ -597,7 +672,8 @@ def argument_parser() -> argparse.ArgumentParser:
     parser.add_argument("--crlf", action="store_true", help="end answer lines in CR LF, as circles-batch --crlf")
     parser.add_argument("--progress", action="store_true", help="a line on standard error per answered part")
     parser.add_argument("--timeout", type=float, default=CONNECT_TIMEOUT, metavar="SECONDS",
-                        help="how long to wait for the scheduler (default: 30)")
+                        help="how long to wait for the scheduler, at the start and when the connection is lost "
+                        "(default: 30)")
     return parser
 
 
@@ -611,17 +687,32 @@ def main(argv: Sequence[str] | None = None) -> int:
     if args.workers is not None and args.workers < 1:
         parser.error("--workers must be at least 1")
     *inputs, output = args.paths
+    # A terminated job stops as an interrupted one does: its cluster closed,
+    # its parts kept.
+    signal.signal(signal.SIGTERM, stop_on_signal)
     try:
         run_job(inputs, output, scheduler=args.scheduler, part_size=args.part_size, crlf=args.crlf,
                 progress=args.progress, workers=args.workers, timeout=args.timeout)
     except JobError as error:
         print(f"{PROGRAM}: {error}", file=sys.stderr)
         return error.status
-    except KeyboardInterrupt:
+    except KeyboardInterrupt as stop:
         print(f"{PROGRAM}: interrupted; the finished parts are kept in {output}.parts: run the same command "
               "again to finish", file=sys.stderr)
-        return STATUS_INTERRUPTED
+        return 128 + stop.signal if isinstance(stop, Stopped) else STATUS_INTERRUPTED
     return STATUS_DONE
+
+
+class Stopped(KeyboardInterrupt):
+    """A signal other than SIGINT that stops the job."""
+
+    def __init__(self, number: int):
+        super().__init__(number)
+        self.signal = number
+
+
+def stop_on_signal(number, frame):
+    raise Stopped(number)
 
 
 if __name__ == "__main__":

@@ -99,7 +99,8 @@ def test_parts_joined_are_the_batch_output(tmp_path, monkeypatch, data, part_siz
     source = tmp_path / "cases.txt"
     source.write_bytes(data)
     job = answer_in_process([source], tmp_path / "answers.txt", part_size)
-    assert job.assemble() == data.count(b"\n") + (not data.endswith(b"\n") and data != b"")
+    lines = data.count(b"\n") + (not data.endswith(b"\n") and data != b"")
+    assert job.assemble() == (lines, [])
     assert (tmp_path / "answers.txt").read_bytes() == batch(source)
     assert not os.path.exists(job.work_folder)
 
@@ -140,6 +141,7 @@ class Cluster:
     def add_worker(self, name):
         self.workers[name] = self.start([entry_point("dask-worker"), self.address, "--host", "127.0.0.1",
                                          "--nthreads", "1", "--no-nanny", "--no-dashboard", "--name", name,
+                                         "--local-directory", self.folder,
                                          "--death-timeout", "60"], name)
 
     def wait_for_workers(self, names):
@@ -225,10 +227,11 @@ def test_files_patterns_and_crlf_through_the_function(cluster, tmp_path):
     assert (report.kept, report.answered, report.lines) == (0, report.parts, want.count(b"\n"))
 
 
-@pytest.mark.parametrize("stop, status", [(signal.SIGKILL, -signal.SIGKILL), (signal.SIGINT, 130)])
+@pytest.mark.parametrize("stop, status", [(signal.SIGKILL, -signal.SIGKILL), (signal.SIGINT, 130),
+                                          (signal.SIGTERM, 143)], ids=["SIGKILL", "SIGINT", "SIGTERM"])
 def test_job_stopped_and_run_again(cluster, tmp_path, stop, status):
     source = tmp_path / "cases.txt"
-    source.write_bytes(generated_cases(5, 300_000, 101))
+    source.write_bytes(generated_cases(5, 150_000, 101))
     output = tmp_path / "answers.txt"
     command = job_command(source, output, "--scheduler", cluster.address, "--part-size", "64K", "--progress")
     watch = OutputWatch(output)
@@ -284,7 +287,32 @@ def test_damaged_parts_are_answered_again(cluster, tmp_path):
     assert output.read_bytes() == batch(source)
     reported = sorted(int(index) for index in re.findall(rb"part (\d+) \(bytes [^)]*\) is damaged", done.stderr))
     assert reported == [1, 2, 3, 4]
-    assert re.search(rb"\b%d kept from an earlier run, 5 to answer" % (len(job.parts) - 5), done.stderr)
+    # The flipped byte is found as the parts are joined, the others before.
+    assert re.search(rb"\b%d kept from an earlier run, 4 to answer" % (len(job.parts) - 4), done.stderr)
+
+
+def limit_file_size():
+    import resource
+
+    resource.setrlimit(resource.RLIMIT_FSIZE, (128 * 1024, resource.RLIM_INFINITY))
+
+
+def test_output_that_cannot_be_written_keeps_the_parts(tmp_path):
+    source = tmp_path / "cases.txt"
+    source.write_bytes(generated_cases(12, 100_000, 97))
+    output = tmp_path / "answers.txt"
+    answer_in_process([source], output, 64 * 1024)
+    # Every part file is below the limit; the output is not. No scheduler
+    # is named: a job with every part there needs none.
+    command = job_command(source, output, "--part-size", "64K", "--progress")
+    full = subprocess.run(command, capture_output=True, timeout=JOB_TIMEOUT, check=False, preexec_fn=limit_file_size)
+    assert full.returncode == 1, full.stderr
+    assert re.search(rb"cannot write the output .*answers\.txt: File too large", full.stderr), full.stderr
+    assert b"damaged" not in full.stderr and not output.exists()
+    again = subprocess.run(command, capture_output=True, timeout=JOB_TIMEOUT, check=False)
+    assert again.returncode == 0, again.stderr
+    assert re.search(rb" kept from an earlier run, 0 to answer", again.stderr)
+    assert output.read_bytes() == batch(source)
 
 
 def test_parts_of_a_changed_input_are_not_used(cluster, tmp_path):
@@ -299,19 +327,41 @@ def test_parts_of_a_changed_input_are_not_used(cluster, tmp_path):
     assert output.read_bytes() == batch(source)
 
 
+def test_input_changed_mid_job(cluster, tmp_path):
+    source = tmp_path / "cases.txt"
+    source.write_bytes(generated_cases(11, 150_000, 101))
+    output = tmp_path / "answers.txt"
+    command = job_command(source, output, "--scheduler", cluster.address, "--part-size", "64K")
+    job = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    wait_for_parts(job, output, 5)
+    recorded = source.stat().st_mtime_ns
+    os.utime(source, ns=(recorded, recorded + 1_000_000_000))   # the same bytes, touched
+    _, errors = job.communicate(timeout=JOB_TIMEOUT)
+    assert job.returncode == 1, errors
+    assert re.search(rb"cases\.txt changed since the job was planned|an input changed during the job", errors), errors
+    assert not output.exists()
+    again = run_job_command(*command[3:])
+    assert again.returncode == 0, again.stderr
+    assert b"starting afresh" in again.stderr
+    assert output.read_bytes() == batch(source)
+
+
 def test_worker_killed_mid_job_and_another_joins(cluster, tmp_path):
     source = tmp_path / "cases.txt"
     source.write_bytes(generated_cases(9, 2_000_000, 997))
     output = tmp_path / "answers.txt"
-    job = subprocess.Popen(job_command(source, output, "--scheduler", cluster.address, "--part-size", "256K"),
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    wait_for_parts(job, output, 10)
+    job = subprocess.Popen(job_command(source, output, "--scheduler", cluster.address, "--part-size", "512K",
+                                       "--progress"), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    wait_for_parts(job, output, 5)
     cluster.kill_worker("worker-1")
     assert job.poll() is None and not output.exists(), "the job was over before the worker died"
     cluster.add_worker("worker-3")
     _, errors = job.communicate(timeout=JOB_TIMEOUT)
     assert job.returncode == 0, errors
     assert output.read_bytes() == batch(source)
+    # The killed worker was at work: it had answered parts before it died.
+    assert b"worker-1" in re.findall(rb"\) answered on ([\w-]+),", errors)
+    cluster.wait_for_workers(["worker-2", "worker-3"])
 
 
 def test_scheduler_lost_mid_job_then_another(cluster, tmp_path):
@@ -321,7 +371,7 @@ def test_scheduler_lost_mid_job_then_another(cluster, tmp_path):
         lost.add_worker("worker-a")
         lost.wait_for_workers(["worker-a"])
         source = tmp_path / "cases.txt"
-        source.write_bytes(generated_cases(10, 300_000, 101))
+        source.write_bytes(generated_cases(10, 150_000, 101))
         output = tmp_path / "answers.txt"
         job = subprocess.Popen(job_command(source, output, "--scheduler", lost.address, "--part-size", "64K",
                                            "--timeout", "3"), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -369,7 +419,8 @@ def make_fifo(path):
     (lambda d: [d / "cases.txt", d / "out.txt", "--scheduler", f"tcp://127.0.0.1:{closed_port()}", "--timeout", "2"],
      1, rb"cannot reach the scheduler at tcp://127\.0\.0\.1:\d+"),
     (lambda d: [d / "cases.txt", d / "out.txt", "--part-size", "0"], 2, rb"not a positive size"),
-])
+], ids=["absent", "folder-input", "fifo", "no-match", "folder-output", "output-is-input", "no-output-folder",
+        "output-folder-is-a-file", "no-scheduler", "part-size-0"])
 def test_errors_leave_no_output(tmp_path, arguments, status, message):
     (tmp_path / "cases.txt").write_bytes(b"0 0 2 2 0 1\n")
     before = {path: path.stat().st_mtime_ns for path in tmp_path.rglob("*")}
