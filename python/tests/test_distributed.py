@@ -105,6 +105,18 @@ def test_parts_joined_are_the_batch_output(tmp_path, monkeypatch, data, part_siz
     assert not os.path.exists(job.work_folder)
 
 
+@pytest.mark.parametrize("name, begin, end, error", [
+    ("cases.txt", 0, 13, EOFError),            # the file ends before the range: it changed
+    ("absent.txt", 0, 1, FileNotFoundError),
+    ("cases.txt", 5, 4, ValueError),
+    ("cases.txt\0", 0, 1, ValueError),
+], ids=["cut-short", "absent", "backwards", "nul-in-name"])
+def test_a_range_that_cannot_be_answered_raises(tmp_path, name, begin, end, error):
+    (tmp_path / "cases.txt").write_bytes(b"0 0 2 2 0 1\n")
+    with pytest.raises(error):
+        distributed._circles._answer_file_range(os.fsencode(tmp_path / name), begin, end)
+
+
 # ---- a scheduler and workers on 127.0.0.1 ----------------------------------
 
 
