@@ -30,15 +30,19 @@ async function load(source) {
 const wasmSourceKinds =
   "a URL or its string, a Response or a promise of one, bytes (an ArrayBuffer or a view of one) or a WebAssembly.Module";
 
+// Instances of another realm (a frame, a worker's copy) or a fetch
+// polyfill's fail instanceof, so URLs and responses are known by shape.
 async function compile(source) {
   if (source instanceof WebAssembly.Module) return source;
-  if (typeof source === "string" || source instanceof URL) return compile(await fetch(source));
-  if (typeof Response === "function" && source instanceof Response) {
+  if (typeof source === "string") return compile(await fetch(source));
+  if (typeof source?.href === "string") return compile(await fetch(source.href));
+  if (typeof source?.arrayBuffer === "function") {
     if (!source.ok) throw new Error(`circles: cannot load circles.wasm from ${source.url}: HTTP ${source.status}`);
-    // Streaming compiles while the bytes arrive, but only a response
+    // Streaming compiles while the bytes arrive, but only a Response
     // served as application/wasm may be streamed.
-    const type = source.headers.get("Content-Type") ?? "";
-    if (type.split(";")[0].trim() === "application/wasm") return WebAssembly.compileStreaming(source);
+    const type = source.headers?.get("Content-Type") ?? "";
+    const streams = typeof Response === "function" && source instanceof Response && WebAssembly.compileStreaming;
+    if (streams && type.split(";")[0].trim() === "application/wasm") return WebAssembly.compileStreaming(source);
     return WebAssembly.compile(await source.arrayBuffer());
   }
   if (ArrayBuffer.isView(source) || isBuffer(source)) return WebAssembly.compile(inputBytes(source, "init"));

@@ -53,6 +53,8 @@ test("init takes circles.wasm from each kind of source", async (t) => {
     ["a URL's string", () => `${server.url}circles.wasm`],
     ["a URL", () => new URL("circles.wasm", server.url)],
     ["fetch's promise", () => fetch(`${server.url}circles.wasm`)],
+    ["a URL of another realm", () => ({ href: `${server.url}circles.wasm` })],
+    ["a response of a fetch polyfill", () => ({ ok: true, status: 200, url: "", arrayBuffer: async () => arrayBuffer })],
   ];
   for (const [what, source] of sources) {
     const circles = await freshEntry();
