@@ -74,12 +74,23 @@ test("init is idempotent: later calls return the first call's promise", async ()
   assert.equal(circles.init({ wasm: 42 }), first);
 });
 
+// A module that exports circles_classify (doing nothing) and nothing else.
+const impostor = Uint8Array.from([
+  ...[0x00, 0x61, 0x73, 0x6d, 1, 0, 0, 0],
+  ...[1, 4, 1, 0x60, 0, 0],  // a type: () -> ()
+  ...[3, 2, 1, 0],  // one function of it
+  ...[7, 20, 1, 16, ...new TextEncoder().encode("circles_classify"), 0, 0],  // exported
+  ...[10, 4, 1, 2, 0, 0x0b],  // its body: nothing
+]);
+
 test("a failed init rejects, naming why, and may be tried again", async () => {
   const circles = await freshEntry();
   const failures = [
     [{ wasm: `${server.url}missing.wasm` }, Error, /HTTP 404/],
     [{ wasm: 42 }, TypeError, /init's wasm is a URL/],
     [{ wasm: new Uint8Array([0, 1, 2, 3]) }, WebAssembly.CompileError, /./],
+    [{ wasm: new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]) }, TypeError, /is not circles\.wasm/],
+    [{ wasm: impostor }, TypeError, /_initialize/],
   ];
   for (const [options, kind, message] of failures) {
     await assert.rejects(circles.init(options), (error) => error instanceof kind && message.test(error.message));
