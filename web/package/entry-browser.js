@@ -43,10 +43,21 @@ async function compile(source) {
     const type = source.headers?.get("Content-Type") ?? "";
     const streams = typeof Response === "function" && source instanceof Response && WebAssembly.compileStreaming;
     if (streams && type.split(";")[0].trim() === "application/wasm") return WebAssembly.compileStreaming(source);
-    return WebAssembly.compile(await source.arrayBuffer());
+    return WebAssembly.compile(wasmBytesOf(source, new Uint8Array(await source.arrayBuffer()), type));
   }
   if (ArrayBuffer.isView(source) || isBuffer(source)) return WebAssembly.compile(inputBytes(source, "init"));
   throw new TypeError(`circles: init's wasm is ${wasmSourceKinds}`);
+}
+
+// A response's bytes, when they are a WebAssembly module. A server that
+// answers a missing file with a page (a development server's fallback)
+// gets a message that says so, not a compiler's complaint about a magic word.
+function wasmBytesOf(response, bytes, type) {
+  const magic = [0x00, 0x61, 0x73, 0x6d];
+  if (magic.every((byte, i) => bytes[i] === byte)) return bytes;
+  throw new Error(
+    `circles: ${response.url || "the response"} is not a WebAssembly module (served as ${type || "no type"}): is circles.wasm where init looks? (See the bundler notes in the package's README.)`,
+  );
 }
 
 export { init, classify, run, readNumber, runLines, explain, vocabulary, FaultError };

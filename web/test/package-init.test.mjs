@@ -91,6 +91,7 @@ test("a failed init rejects, naming why, and may be tried again", async () => {
     [{ wasm: new Uint8Array([0, 1, 2, 3]) }, WebAssembly.CompileError, /./],
     [{ wasm: new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]) }, TypeError, /is not circles\.wasm/],
     [{ wasm: impostor }, TypeError, /_initialize/],
+    [{ wasm: new Response("<!doctype html>", { headers: { "Content-Type": "text/html" } }) }, Error, /not a WebAssembly module \(served as text\/html\)/],
   ];
   for (const [options, kind, message] of failures) {
     await assert.rejects(circles.init(options), (error) => error instanceof kind && message.test(error.message));
