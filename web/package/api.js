@@ -58,20 +58,32 @@ const cString = (pointer) => {
 const asciiDecoder = new TextDecoder("latin1");
 
 // Takes the instantiated module as the package's (once: later calls keep
-// the first), and reads its vocabulary and its result fields.
+// the first), and reads its vocabulary and its result fields. A module that
+// fails here is not kept, so every call still says to await init().
 function attach(instance) {
   if (wasm !== null) return;
+  if (typeof instance.exports.circles_classify !== "function") {
+    throw new TypeError("circles: the WebAssembly module given to init is not circles.wasm (it has no circles_classify)");
+  }
+  // Set first: the host functions reach the memory through it, in
+  // _initialize too.
   wasm = instance.exports;
-  wasm._initialize();
-  vocabulary = readVocabulary();
-  // Each enumeration's words by code.
-  words = Object.fromEntries(
-    Object.entries(vocabulary).map(([name, terms]) => [name, new Map(terms.map((t) => [t.code, t.word]))]),
-  );
-  // The fields of the module's result record, by name.
-  field = {};
-  for (let f = 0; f < wasm.circles_result_field_count(); ++f) field[cString(wasm.circles_result_field_name(f))] = f;
-  noRelation = wasm.circles_no_relation();
+  try {
+    wasm._initialize();
+    vocabulary = readVocabulary();
+    // Each enumeration's words by code.
+    words = Object.fromEntries(
+      Object.entries(vocabulary).map(([name, terms]) => [name, new Map(terms.map((t) => [t.code, t.word]))]),
+    );
+    // The fields of the module's result record, by name.
+    field = {};
+    for (let f = 0; f < wasm.circles_result_field_count(); ++f) field[cString(wasm.circles_result_field_name(f))] = f;
+    noRelation = wasm.circles_no_relation();
+  } catch (error) {
+    wasm = null;
+    vocabulary = null;
+    throw error;
+  }
 }
 
 /**

@@ -30,19 +30,34 @@ async function load(source) {
 const wasmSourceKinds =
   "a URL or its string, a Response or a promise of one, bytes (an ArrayBuffer or a view of one) or a WebAssembly.Module";
 
+// Instances of another realm (a frame, a worker's copy) or a fetch
+// polyfill's fail instanceof, so URLs and responses are known by shape.
 async function compile(source) {
   if (source instanceof WebAssembly.Module) return source;
-  if (typeof source === "string" || source instanceof URL) return compile(await fetch(source));
-  if (typeof Response === "function" && source instanceof Response) {
+  if (typeof source === "string") return compile(await fetch(source));
+  if (typeof source?.href === "string") return compile(await fetch(source.href));
+  if (typeof source?.arrayBuffer === "function") {
     if (!source.ok) throw new Error(`circles: cannot load circles.wasm from ${source.url}: HTTP ${source.status}`);
-    // Streaming compiles while the bytes arrive, but only a response
+    // Streaming compiles while the bytes arrive, but only a Response
     // served as application/wasm may be streamed.
-    const type = source.headers.get("Content-Type") ?? "";
-    if (type.split(";")[0].trim() === "application/wasm") return WebAssembly.compileStreaming(source);
-    return WebAssembly.compile(await source.arrayBuffer());
+    const type = source.headers?.get("Content-Type") ?? "";
+    const streams = typeof Response === "function" && source instanceof Response && WebAssembly.compileStreaming;
+    if (streams && type.split(";")[0].trim() === "application/wasm") return WebAssembly.compileStreaming(source);
+    return WebAssembly.compile(wasmBytesOf(source, new Uint8Array(await source.arrayBuffer()), type));
   }
   if (ArrayBuffer.isView(source) || isBuffer(source)) return WebAssembly.compile(inputBytes(source, "init"));
   throw new TypeError(`circles: init's wasm is ${wasmSourceKinds}`);
+}
+
+// A response's bytes, when they are a WebAssembly module. A server that
+// answers a missing file with a page (a development server's fallback)
+// gets a message that says so, not a compiler's complaint about a magic word.
+function wasmBytesOf(response, bytes, type) {
+  const magic = [0x00, 0x61, 0x73, 0x6d];
+  if (magic.every((byte, i) => bytes[i] === byte)) return bytes;
+  throw new Error(
+    `circles: ${response.url || "the response"} is not a WebAssembly module (served as ${type || "no type"}): is circles.wasm where init looks? (See the bundler notes in the package's README.)`,
+  );
 }
 
 export { init, classify, run, readNumber, runLines, explain, vocabulary, FaultError };

@@ -53,6 +53,8 @@ test("init takes circles.wasm from each kind of source", async (t) => {
     ["a URL's string", () => `${server.url}circles.wasm`],
     ["a URL", () => new URL("circles.wasm", server.url)],
     ["fetch's promise", () => fetch(`${server.url}circles.wasm`)],
+    ["a URL of another realm", () => ({ href: `${server.url}circles.wasm` })],
+    ["a response of a fetch polyfill", () => ({ ok: true, status: 200, url: "", arrayBuffer: async () => arrayBuffer })],
   ];
   for (const [what, source] of sources) {
     const circles = await freshEntry();
@@ -72,12 +74,24 @@ test("init is idempotent: later calls return the first call's promise", async ()
   assert.equal(circles.init({ wasm: 42 }), first);
 });
 
+// A module that exports circles_classify (doing nothing) and nothing else.
+const impostor = Uint8Array.from([
+  ...[0x00, 0x61, 0x73, 0x6d, 1, 0, 0, 0],
+  ...[1, 4, 1, 0x60, 0, 0],  // a type: () -> ()
+  ...[3, 2, 1, 0],  // one function of it
+  ...[7, 20, 1, 16, ...new TextEncoder().encode("circles_classify"), 0, 0],  // exported
+  ...[10, 4, 1, 2, 0, 0x0b],  // its body: nothing
+]);
+
 test("a failed init rejects, naming why, and may be tried again", async () => {
   const circles = await freshEntry();
   const failures = [
     [{ wasm: `${server.url}missing.wasm` }, Error, /HTTP 404/],
     [{ wasm: 42 }, TypeError, /init's wasm is a URL/],
     [{ wasm: new Uint8Array([0, 1, 2, 3]) }, WebAssembly.CompileError, /./],
+    [{ wasm: new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]) }, TypeError, /is not circles\.wasm/],
+    [{ wasm: impostor }, TypeError, /_initialize/],
+    [{ wasm: new Response("<!doctype html>", { headers: { "Content-Type": "text/html" } }) }, Error, /not a WebAssembly module \(served as text\/html\)/],
   ];
   for (const [options, kind, message] of failures) {
     await assert.rejects(circles.init(options), (error) => error instanceof kind && message.test(error.message));
