@@ -41,6 +41,13 @@ enum class FieldStatus : std::uint8_t {
     Missing = 6,                                                   // a CSV record without this field
 };
 
+// The statuses' names, for the package's enumeration of them.
+constexpr std::pair<const char*, FieldStatus> kFieldStatusNames[] = {
+    {"NUMBER", FieldStatus::Number},     {"NO_NUMBER", FieldStatus::NoNumber},   {"EMPTY", FieldStatus::Empty},
+    {"OVERFLOW", FieldStatus::Overflow}, {"TEXT_AFTER", FieldStatus::TextAfter}, {"NOT_TEXT", FieldStatus::NotText},
+    {"MISSING", FieldStatus::Missing},
+};
+
 struct FieldRead {
     FieldStatus status = FieldStatus::NoNumber;
     double value = 0;
@@ -411,6 +418,10 @@ py::tuple csv_numbers(const py::bytes& data, const py::bytes& separator, const p
 }  // namespace
 
 void bind_fields(py::module_& module) {
+    py::list statuses;
+    for (const auto& [name, status] : kFieldStatusNames)
+        statuses.append(py::make_tuple(name, static_cast<int>(status)));
+    module.attr("_field_statuses") = statuses;
     module.def("_read_cells", &read_cells, py::arg("cells"),
                "A 1-D object array of str or bytes: (values, statuses), each cell one whole number.");
     module.def("_csv_header", &csv_header, py::arg("data"), py::arg("separator"), py::arg("quote"),
