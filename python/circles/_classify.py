@@ -37,7 +37,8 @@ def _columns_of_table(table):
         raise ValueError(f"classify: one argument must be a table of shape (..., 6), each row x1 y1 r1 x2 y2 r2; "
                          f"its shape is {shape}")
     if hasattr(table, "iloc"):
-        raise TypeError("classify: a DataFrame is classified by circles.classify_frame, which names its columns")
+        raise TypeError("classify: one pandas argument is not a table of pairs; classify a DataFrame with "
+                        "circles.classify_frame (which names its columns), or pass six Series")
     return tuple(array[..., k] for k in range(len(ARGUMENTS)))
 
 
@@ -81,6 +82,9 @@ def _classify_values(values, names, faults, caller, labels=None, overflowed=None
         shapes = ", ".join(f"{name} {array.shape}" for name, array in zip(names, arrays))
         raise ValueError(f"{caller}: the shapes cannot be broadcast together: {shapes}") from None
     shape = broadcast[0].shape
+    if labels is not None and shape != (len(labels),):
+        raise ValueError(f"{caller}: the Series broadcast to the shape {shape}, where their index has "
+                         f"{len(labels)} labels")
     codes, index, fault, step = _circles._classify_arrays([array.reshape(-1) for array in broadcast])
     fault, step, detail = Fault(fault), FaultStep(step), None
     if overflowed is not None and overflowed.any():

@@ -10,17 +10,9 @@ import numpy as np
 from . import ARGUMENTS, _circles
 
 
-class FieldStatus(enum.IntEnum):
-    """How a field read (the C++ reader's codes): the reader's own status
-    for its first number, or what was wrong with the field as a whole."""
-
-    NUMBER = 0
-    NO_NUMBER = 1
-    EMPTY = 2
-    OVERFLOW = 3
-    TEXT_AFTER = 4
-    NOT_TEXT = 5
-    MISSING = 6
+# How a field read, as the C++ reader codes it: the reader's own status for
+# its first number, or what was wrong with the field as a whole.
+FieldStatus = enum.IntEnum("FieldStatus", _circles._field_statuses, module=__name__)
 
 
 # What the reader found, said after the field's text.

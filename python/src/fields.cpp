@@ -41,6 +41,13 @@ enum class FieldStatus : std::uint8_t {
     Missing = 6,                                                   // a CSV record without this field
 };
 
+// The statuses' names, for the package's enumeration of them.
+constexpr std::pair<const char*, FieldStatus> kFieldStatusNames[] = {
+    {"NUMBER", FieldStatus::Number},     {"NO_NUMBER", FieldStatus::NoNumber},   {"EMPTY", FieldStatus::Empty},
+    {"OVERFLOW", FieldStatus::Overflow}, {"TEXT_AFTER", FieldStatus::TextAfter}, {"NOT_TEXT", FieldStatus::NotText},
+    {"MISSING", FieldStatus::Missing},
+};
+
 struct FieldRead {
     FieldStatus status = FieldStatus::NoNumber;
     double value = 0;
@@ -136,9 +143,6 @@ public:
     [[nodiscard]] std::size_t record_line() const { return record_line_; }
     [[nodiscard]] std::size_t line() const { return line_; }
     [[nodiscard]] std::string_view rest() const { return text_.substr(at_); }
-    [[nodiscard]] std::size_t line_ends() const {
-        return static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
-    }
     [[nodiscard]] bool unclosed_quote() const { return unclosed_quote_; }
 
 private:
@@ -229,6 +233,19 @@ private:
     bool unclosed_quote_ = false;
 };
 
+// The LF bytes of `text`: memchr leaps from one to the next, where a count
+// would look at every byte.
+std::size_t line_ends(std::string_view text) {
+    std::size_t count = 0;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while (const void* const found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+        ++count;
+        at = static_cast<const char*>(found) + 1;
+    }
+    return count;
+}
+
 std::string_view bytes_of(const py::bytes& bytes) {
     return {PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr()))};
 }
@@ -272,14 +289,13 @@ struct CsvNumbers {
     std::size_t unclosed_line = 0;
 };
 
-// The six columns at `positions` of the records, up to `row_limit` of
-// them; stops at the first field that is not one number or the first
-// record whose field count is not `header_fields`.
+// The six columns at `positions` of the records (on at most `lines`
+// lines), up to `row_limit` of them; stops at the first field that is not
+// one number or the first record whose field count is not `header_fields`.
 CsvNumbers read_records(CsvRecords& records, const std::array<std::size_t, kColumns>& positions, std::size_t row_limit,
-                        std::size_t header_fields) {
+                        std::size_t header_fields, std::size_t lines) {
     CsvNumbers numbers;
     // Room for a row a line, so that the columns never move while they grow.
-    const std::size_t lines = records.line_ends() + 1;
     for (std::vector<double>& column : numbers.columns) column.reserve(std::min(lines, row_limit));
     std::vector<std::string_view> fields;
     while (numbers.rows < row_limit && records.next(fields)) {
@@ -337,18 +353,18 @@ CsvNumbers read_csv_numbers(std::string_view text, char separator, char quote,
                                 : std::string_view::npos;
     if (cut == std::string_view::npos) {
         CsvRecords records(body, separator, quote, header.line());
-        return read_records(records, positions, row_limit, header_fields);
+        return read_records(records, positions, row_limit, header_fields, line_ends(body) + 1);
     }
     const std::string_view first = body.substr(0, cut + 1);
     const std::string_view second = body.substr(cut + 1);
-    const std::size_t second_line =
-        header.line() + static_cast<std::size_t>(std::count(first.begin(), first.end(), '\n'));
+    const std::size_t first_lines = line_ends(first);
+    const std::size_t second_line = header.line() + first_lines;
     CsvNumbers later;
     std::exception_ptr failed;
     std::thread other([&] {
         try {
             CsvRecords records(second, separator, quote, second_line);
-            later = read_records(records, positions, row_limit, header_fields);
+            later = read_records(records, positions, row_limit, header_fields, line_ends(second) + 1);
         } catch (...) {
             failed = std::current_exception();
         }
@@ -356,7 +372,7 @@ CsvNumbers read_csv_numbers(std::string_view text, char separator, char quote,
     CsvNumbers numbers;
     try {
         CsvRecords records(first, separator, quote, header.line());
-        numbers = read_records(records, positions, row_limit, header_fields);
+        numbers = read_records(records, positions, row_limit, header_fields, first_lines);
     } catch (...) {
         other.join();
         throw;
@@ -402,6 +418,10 @@ py::tuple csv_numbers(const py::bytes& data, const py::bytes& separator, const p
 }  // namespace
 
 void bind_fields(py::module_& module) {
+    py::list statuses;
+    for (const auto& [name, status] : kFieldStatusNames)
+        statuses.append(py::make_tuple(name, static_cast<int>(status)));
+    module.attr("_field_statuses") = statuses;
     module.def("_read_cells", &read_cells, py::arg("cells"),
                "A 1-D object array of str or bytes: (values, statuses), each cell one whole number.");
     module.def("_csv_header", &csv_header, py::arg("data"), py::arg("separator"), py::arg("quote"),

@@ -72,6 +72,10 @@ def test_series_in_give_a_series_out_with_their_index():
     assert raised.value.index == "t"
     with pytest.raises(ValueError, match="different indexes"):
         circles.classify(*columns[:5], columns[5].reset_index(drop=True))
+    with pytest.raises(ValueError, match=r"broadcast to the shape \(2, 5\)"):
+        circles.classify(*columns[:5], np.ones((2, 1)))
+    with pytest.raises(TypeError, match="classify_frame"):
+        circles.classify(pd.DataFrame(ROWS, columns=circles.ARGUMENTS))
 
 
 @pytest.mark.parametrize("scalar", [np.float64(0.5), np.float32(0.5), np.int64(1), np.int8(1), np.uint16(1),
