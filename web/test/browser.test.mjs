@@ -199,23 +199,25 @@ function expectTrueWords(got, want, kase) {
 for (const kase of cases) {
   test(`${kase.kind}: ${kase.input}`, async () => {
     const want = native(kase.input);
-    for (const scheme of ["light", "dark"]) {
-      const { page, errors } = await openPage(kase.input, { scheme });
-      const got = await shown(page);
-      assert.equal(got.answer, want.line, "the native line");
-      assert.equal(got.status, String(want.status), "the native exit status");
-      const bad = got.svgAttributes.filter((a) => /NaN|Infinity/.test(a));
-      assert.deepEqual(bad, [], "no NaN or infinity in a drawing");
-      expectTrueWords(got, want, kase);
-      if (kase.exact) {
-        const number = want.doc.reading.find((n) => n.name === kase.exact);
-        const onPage = got.stored[kase.exact].replace(/^.*\(all \d+ digits\)/, "").trim();
-        assert.ok(sameValue(number.binary64.hex, onPage), `${kase.exact}: the page shows ${onPage.slice(0, 80)}, stored ${number.binary64.hex}`);
-      }
-      assert.deepEqual(await axeViolations(page), [], `axe, ${scheme} mode`);
-      assert.deepEqual(errors, [], "console and page errors");
-      await page.close();
+    const { page, errors } = await openPage(kase.input);
+    const got = await shown(page);
+    assert.equal(got.answer, want.line, "the native line");
+    assert.equal(got.status, String(want.status), "the native exit status");
+    const bad = got.svgAttributes.filter((a) => /NaN|Infinity/.test(a));
+    assert.deepEqual(bad, [], "no NaN or infinity in a drawing");
+    expectTrueWords(got, want, kase);
+    if (kase.exact) {
+      const number = want.doc.reading.find((n) => n.name === kase.exact);
+      const onPage = got.stored[kase.exact].replace(/^.*\(all \d+ digits\)/, "").trim();
+      assert.ok(sameValue(number.binary64.hex, onPage), `${kase.exact}: the page shows ${onPage.slice(0, 80)}, stored ${number.binary64.hex}`);
     }
+    // The same page in both modes: only the colours change.
+    for (const scheme of ["light", "dark"]) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      assert.deepEqual(await axeViolations(page), [], `axe, ${scheme} mode`);
+    }
+    assert.deepEqual(errors, [], "console and page errors");
+    await page.close();
   });
 }
 
