@@ -142,9 +142,11 @@ function relationProse(vocabulary, answer) {
 }
 
 // What the two comparisons mean for circles whose radii are not negative.
-function shapeWords(view) {
+// `together`: the centres coincide at this stage, so that touching from
+// inside is being one circle.
+function shapeWords(view, together = false) {
   if (view.containment === "greater") return "one circle lies inside the other";
-  if (view.containment === "equal") return "the circles touch from inside";
+  if (view.containment === "equal") return together ? "the circles are one and the same" : "the circles touch from inside";
   if (view.crossing === "greater") return "the circles cross";
   if (view.crossing === "equal") return "the circles touch from outside";
   return "the circles are apart";
@@ -158,8 +160,8 @@ function comparisonWords(view) {
 
 // One stage's comparisons, what they mean, and the code they give; the
 // program's stage says "its answer".
-function stageSentence(title, view, vocabulary, signedRadii, program = false) {
-  const meaning = signedRadii ? "with a negative radius these comparisons are no longer about shapes" : shapeWords(view);
+function stageSentence(title, view, vocabulary, signedRadii, program = false, together = false) {
+  const meaning = signedRadii ? "with a negative radius these comparisons are no longer about shapes" : shapeWords(view, together);
   const gives = program ? "and its answer is" : signedRadii ? "and they give" : "which counts as";
   return `${title}, ${comparisonWords(view)}: ${meaning}, ${gives} ${view.answer} (${relationProse(vocabulary, view.answer)}).`;
 }
@@ -179,6 +181,12 @@ function readingStopped(doc) {
     return last.stop_byte === null ? "Reading stopped at something that is not a number." : `Reading stopped at “${String.fromCharCode(last.stop_byte)}”, which starts no number.`;
   }
   return "";
+}
+
+// Whether the squared distance of the centres is 0 at a stage, from the
+// line's exact marks (the computed stage: D).
+function together(doc, stage) {
+  return (doc.line?.marks ?? []).some((m) => m.quantity === "distance" && m.stage === stage && !m.unrounded && m.exact === "0");
 }
 
 // A number stored below zero (not -0).
@@ -202,12 +210,12 @@ function stages(parent, doc, vocabulary) {
   const signedRadii = doc.reading.some((n) => n.name.startsWith("r") && isNegative(n));
   const written = v.stages.written;
   const stored = v.stages.stored;
-  if (written) paragraph(parent, stageSentence("As written, exactly", written, vocabulary, signedRadii));
+  if (written) paragraph(parent, stageSentence("As written, exactly", written, vocabulary, signedRadii, false, together(doc, "written")));
   else paragraph(parent, `For the numbers as written exact arithmetic has no answer: ${v.exact_as_written.reason}.`);
-  if (stored) paragraph(parent, stageSentence("As stored, exactly", stored, vocabulary, signedRadii));
+  if (stored) paragraph(parent, stageSentence("As stored, exactly", stored, vocabulary, signedRadii, false, together(doc, "stored")));
   else paragraph(parent, `For the numbers as stored exact arithmetic has no answer: ${v.exact_as_read.reason}.`);
   if (v.stages.computed) {
-    paragraph(parent, stageSentence("As the program computes, with its fixed roundings", v.stages.computed, vocabulary, signedRadii, true));
+    paragraph(parent, stageSentence("As the program computes, with its fixed roundings", v.stages.computed, vocabulary, signedRadii, true, together(doc, "computed")));
   } else {
     paragraph(parent, faultSentence(doc));
   }
@@ -294,8 +302,8 @@ function story(parent, doc) {
   if (v.end !== "answer" || doc.reading.some((n) => n.name.startsWith("r") && isNegative(n))) return;
   const told = [["as written", v.stages.written], ["as stored", v.stages.stored]]
     .filter(([, view]) => view)
-    .map(([title, view]) => `${title}, ${shapeWords(view)}`);
-  told.push(`as the program computes, ${shapeWords(v.stages.computed)}: its answer is ${v.answer}`);
+    .map(([title, view]) => `${title}, ${shapeWords(view, together(doc, title.slice(3)))}`);
+  told.push(`as the program computes, ${shapeWords(v.stages.computed, together(doc, "computed"))}: its answer is ${v.answer}`);
   const node = paragraph(parent, `In short: ${told.join("; ")}.`);
   node.className = "story";
 }

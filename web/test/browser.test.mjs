@@ -39,6 +39,7 @@ const cases = [
   { kind: "short input, stopped by a word", input: "1 2 x 4 5 6" },
   { kind: "subnormals touching, the distance underflows", input: "0 0 1e-320 2e-320 0 1e-320", exact: "r1", inset: "touch" },
   { kind: "subnormal distance", input: "0 0 1 1.6e-162 0 1", exact: "x2" },
+  { kind: "the distance underflows: one circle to the program", input: "0 0 1 1e-200 0 1", exact: "x2" },
   { kind: "evaluation fault on infinities", input: "+INF 0 1 +INF 0 1" },
   { kind: "an infinite radius", input: "0 0 1 0 0 +INF" },
   { kind: "a point on the boundary", input: "0 0 5 3 4 0", note: "point" },
