@@ -124,11 +124,19 @@ function writtenAndStored(parent, doc) {
   const numbers = doc.reading.filter((n) => n.status === "number");
   const inexact = doc.verdict.inexact_readings;
   const count = numbers.length === 0 ? "no number" : numbers.length === 1 ? "1 number" : `${numbers.length} numbers`;
-  const parts = [`The program read ${count}. It keeps each number in `, ["binary64", "binary64"], ", which holds most decimals only as the nearest number it can hold. "];
+  const parts = [`The program read ${count}. It keeps each number in `, ["binary64", "binary64"], ", which holds most decimals only approximately. "];
   if (numbers.length > 0 && inexact.length === 0) parts.push("Here every number read is stored exactly as written.");
-  if (inexact.length > 0) {
-    parts.push(`${list(inexact)} ${inexact.length === 1 ? "is" : "are"} stored as a nearby number instead; the table gives every digit of what is stored and how far it is from what was written.`);
-  }
+  // How each moved number moved: beyond the format, below it, or nearby.
+  const byName = new Map(doc.reading.map((n) => [n.name, n]));
+  const infinite = inexact.filter((name) => byName.get(name).stored_exactly === null);
+  const zero = inexact.filter((name) => ["0", "-0"].includes(byName.get(name).stored_exactly));
+  const nearby = inexact.filter((name) => !infinite.includes(name) && !zero.includes(name));
+  const moved = [];
+  const verb = (names) => (names.length === 1 ? "is" : "are");
+  if (nearby.length > 0) moved.push(`${list(nearby)} ${verb(nearby)} stored as a nearby number instead`);
+  if (infinite.length > 0) moved.push(`${list(infinite)} ${verb(infinite)} too large for it and stored as infinity`);
+  if (zero.length > 0) moved.push(`${list(zero)} ${verb(zero)} too small for it and stored as zero`);
+  if (moved.length > 0) parts.push(`${moved.join("; ")}. The table gives every digit of what is stored and how far it is from what was written.`);
   paragraph(parent, ...parts);
   if (doc.reading.length > 0) parent.append(storedTable(doc.reading));
 }
@@ -228,7 +236,7 @@ function decided(parent, doc, vocabulary) {
   if (v.end !== "answer") return;
   heading(parent, "Which rounding decided");
   if (v.reading_decided) {
-    paragraph(parent, "Storing the numbers decided: exactly, the numbers as written give ", `${v.exact_as_written.answer}`, ", but the nearest numbers ", ["binary64", "binary64"], ` holds give ${v.exact_as_read.answer} (${relationProse(vocabulary, v.exact_as_read.answer)}).`);
+    paragraph(parent, "Storing the numbers decided: exactly, the numbers as written give ", `${v.exact_as_written.answer}`, ", but the numbers as stored in ", ["binary64", "binary64"], ` give ${v.exact_as_read.answer} (${relationProse(vocabulary, v.exact_as_read.answer)}).`);
   }
   if (v.evaluation_decided) {
     const steps = new Map(doc.evaluation.map((s) => [s.name, s]));

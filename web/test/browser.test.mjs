@@ -26,7 +26,7 @@ const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/
 // Each kind of case the page must tell truly. `exact`: a number whose
 // stored value the page must show digit for digit; `inset`: what the
 // magnified view must say the boundaries do; `note`: words the picture's
-// notes must hold.
+// notes must hold; `says`: words the plain explanation must hold.
 const cases = [
   { kind: "ordinary", input: "0 0 2 2 0 1", exact: "r1" },
   { kind: "near-tangent, decided by a rounding", input: "0 0 0.4 0.6 0 1", exact: "x2", inset: "touch" },
@@ -42,6 +42,7 @@ const cases = [
   { kind: "the distance underflows: one circle to the program", input: "0 0 1 1e-200 0 1", exact: "x2" },
   { kind: "evaluation fault on infinities", input: "+INF 0 1 +INF 0 1" },
   { kind: "an infinite radius", input: "0 0 1 0 0 +INF" },
+  { kind: "beyond binary64's range both ways", input: "1e400 0 1 1e-400 0 0.1", exact: "r2", says: "x1 is too large for it and stored as infinity; x2 is too small for it and stored as zero" },
   { kind: "a point on the boundary", input: "0 0 5 3 4 0", note: "point" },
 ];
 
@@ -193,6 +194,7 @@ function expectTrueWords(got, want, kase) {
   }
   if (kase.inset) assert.match(got.picture, new RegExp(`where they ${kase.inset}\\.`), where);
   if (kase.note) assert.match(got.picture, new RegExp(kase.note), where);
+  if (kase.says) assert.ok(got.why.join(" ").includes(kase.says), `${where}: the words lack “${kase.says}”`);
   // A negative radius is never drawn as a circle.
   if (kase.negative) assert.ok(!got.shapes.some((c) => c.includes(`circle-${kase.negative}`)), `${where}: a negative radius drawn as a circle`);
 }
