@@ -34,6 +34,7 @@ const cases = [
   { kind: "negative radius", input: "0 0 -2 0 0 1", exact: "r1", note: "negative", negative: "first" },
   { kind: "1e300-sized, answered", input: "1e300 0 1e300 1e300 1 5e299", exact: "x1" },
   { kind: "1e300-sized, overflow of the distance", input: "1e300 0 1e300 0 0 1", exact: "r1", note: "Circle 2 is too small to see at this scale" },
+  { kind: "1e308-sized, far apart: overflow of the distance", input: "-1e308 0 1 1e308 0 1", note: "too small to see" },
   { kind: "reading overflow", input: "2e4932 0 1 0 0 1" },
   { kind: "short input", input: "1 2", exact: "y1" },
   { kind: "short input, stopped by a word", input: "1 2 x 4 5 6" },
