@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "exact.h"
 #include "written.h"
@@ -89,13 +90,14 @@ LineMark written_mark(LineQuantity quantity, const Integer& n, long exp10, const
             decimal(offset_p, offset_q, kOffsetDigits)};
 }
 
-void add_written_marks(const CommonScale& written, Comparison comparison, const Placing& at, DecisionLine& line) {
+// The written squared distance and squared radii.
+std::pair<LineMark, LineMark> written_marks(const CommonScale& written, Comparison comparison, const Placing& at) {
     const Integer* v = written.values;
     const Integer dx = v[0] - v[3], dy = v[1] - v[4];
     const Integer r = comparison == Comparison::Containment ? Integer(v[2] - v[5]) : Integer(v[2] + v[5]);
     const long exp10 = 2 * written.exp10;  // of the squares
-    line.marks.push_back(written_mark(LineQuantity::Distance, dx * dx + dy * dy, exp10, at));
-    line.marks.push_back(written_mark(LineQuantity::Radii, r * r, exp10, at));
+    return {written_mark(LineQuantity::Distance, dx * dx + dy * dy, exp10, at),
+            written_mark(LineQuantity::Radii, r * r, exp10, at)};
 }
 
 std::optional<Rational> extended_step(const RunTrace& trace, Step step) {
@@ -133,12 +135,17 @@ DecisionLine decision_line(const RunTrace& trace, const std::vector<std::string>
     const std::optional<CommonScale> written =
         verdict.stages[static_cast<int>(Stage::Written)].known ? common_scale(texts, missing) : std::nullopt;
     const std::optional<Six> stored = stored_numbers(trace);
-    if (written) add_written_marks(*written, line.comparison, at, line);
+    std::optional<std::pair<LineMark, LineMark>> as_written;
+    if (written) as_written = written_marks(*written, line.comparison, at);
+    // In the order the explanation tells them: the distance, then the radii,
+    // each as written, as stored, as computed.
+    if (as_written) line.marks.push_back(as_written->first);
     if (stored) line.marks.push_back(mark(Q::Distance, Stage::Stored, squared_distance(*stored), at));
     if (const auto s = extended_step(trace, Step::SumOfSquares)) {
         line.marks.push_back(mark(Q::Distance, Stage::Computed, *s, at, true));
     }
     line.marks.push_back(mark(Q::Distance, Stage::Computed, at.distance, at));
+    if (as_written) line.marks.push_back(as_written->second);
     if (stored) line.marks.push_back(mark(Q::Radii, Stage::Stored, squared_radii(*stored, line.comparison), at));
     const Step squared =
         line.comparison == Comparison::Containment ? Step::RadiusDifferenceSquared : Step::RadiusSumSquared;
