@@ -67,16 +67,18 @@ Rounding rounding_of(const Rational& exact, const std::optional<Exact>& result, 
     return {moved > 0 ? Direction::Up : Direction::Down, moved / ulp(exact, format)};
 }
 
-std::string decimal(const Rational& value, int digits) {
-    if (value == 0) return "0";
-    const Integer p = abs(numerator(value));
-    const Integer q = denominator(value);
-    // e10 = floor(log10 |value|), first from the binary exponent, then
-    // corrected until the rounded digits have exactly `digits` figures.
-    // The estimate rounds down, never up: a first guess one too high would
-    // let a value below 1 rounded to few digits meet the loop's test (0.5
-    // to one digit gave 1).
-    long e10 = static_cast<long>(std::floor(static_cast<double>(binary_exponent(value)) * 0.30102999566398120));
+std::string decimal(const Rational& value, int digits) { return decimal(numerator(value), denominator(value), digits); }
+
+std::string decimal(const Integer& signed_p, const Integer& q, int digits) {
+    if (signed_p == 0) return "0";
+    const Integer p = abs(signed_p);
+    // e10 = floor(log10 |value|), first from the binary exponents, then
+    // corrected until the rounded digits have exactly `digits` figures. The
+    // estimate rounds down, never up: a first guess one too high would let
+    // a value below 1 rounded to few digits meet the loop's test (0.5 to one
+    // digit gave 1).
+    const auto binary = static_cast<double>(static_cast<long>(msb(p)) - static_cast<long>(msb(q)) - 1);
+    long e10 = static_cast<long>(std::floor(binary * 0.30102999566398120));
     const Integer low = power_of_ten(digits - 1), high = power_of_ten(digits);
     Integer n;
     for (;;) {
@@ -94,7 +96,7 @@ std::string decimal(const Rational& value, int digits) {
     }
     std::string figures = n.str();
     while (figures.size() > 1 && figures.back() == '0') figures.pop_back();
-    std::string text = value < 0 ? "-" : "";
+    std::string text = signed_p < 0 ? "-" : "";
     if (e10 >= -5 && e10 < digits) {
         if (e10 < 0) return text + "0." + std::string(static_cast<std::size_t>(-e10 - 1), '0') + figures;
         const auto whole = static_cast<std::size_t>(e10 + 1);
@@ -139,6 +141,14 @@ std::string exact_decimal(const Rational& value) {
     std::string digits = (abs(numerator(value)) * power_of_ten(places) / q).str();
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     return decimal(value, static_cast<int>(digits.size()));
+}
+
+std::string exact_decimal(const Integer& n, long exp10) {
+    if (n == 0) return "0";
+    std::string digits = Integer(abs(n)).str();
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (exp10 >= 0) return decimal(n * power_of_ten(exp10), Integer(1), static_cast<int>(digits.size()));
+    return decimal(n, power_of_ten(-exp10), static_cast<int>(digits.size()));
 }
 
 std::string exact_decimal(const Exact& value) {

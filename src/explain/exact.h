@@ -45,6 +45,9 @@ Rounding rounding_of(const Rational& exact, const std::optional<Exact>& result, 
 // `digits` significant digits, %g style: plain between 1e-5 and 1e`digits`,
 // else d.ddde+XX. Trailing zeros dropped.
 std::string decimal(const Rational& value, int digits);
+// p / q, q > 0, unreduced: for long operands, where reducing costs more
+// than the digits.
+std::string decimal(const Integer& p, const Integer& q, int digits);
 std::string decimal(const Exact& value, int digits);
 
 // Every digit of a value whose denominator has no prime factor but 2 and 5
@@ -52,6 +55,8 @@ std::string decimal(const Exact& value, int digits);
 // products), in the notation of decimal(): nothing rounded.
 std::string exact_decimal(const Rational& value);
 std::string exact_decimal(const Exact& value);
+// n x 10^exp10.
+std::string exact_decimal(const Integer& n, long exp10);
 
 // 10^exponent, for an exponent of at least 0.
 Integer power_of_ten(long exponent);

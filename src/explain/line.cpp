@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "exact.h"
 #include "written.h"
@@ -18,16 +19,6 @@ constexpr int kOffsetDigits = 10;
 constexpr int kShortDigits = 17;
 // Binary64 neighbours shown on each side of D.
 constexpr int kNeighbours = 3;
-
-std::optional<Six> written_numbers(const std::vector<std::string>& texts) {
-    Six six;
-    for (int i = 0; i < kCircleNumbers; ++i) {
-        const std::optional<Written> written = written_value(texts[i]);
-        if (!written) return std::nullopt;
-        six[i] = rational_of(*written);
-    }
-    return six;
-}
 
 std::optional<Six> stored_numbers(const RunTrace& trace) {
     Six six;
@@ -80,6 +71,35 @@ LineMark mark(LineQuantity quantity, Stage stage, const Rational& value, const P
     return {quantity, stage, unrounded, exact_decimal(value), decimal(value, kShortDigits), offset_of(value, at)};
 }
 
+// A written quantity, n x 10^exp10, kept unreduced: a written decimal may
+// be long, and reducing it would cost far more than its digits.
+LineMark written_mark(LineQuantity quantity, const Integer& n, long exp10, const Placing& at) {
+    const Integer scale = power_of_ten(-exp10);  // exp10 <= 0
+    // (n / scale - D) / spacing, D and the spacing each a fraction.
+    const Integer& dn = numerator(at.distance);
+    const Integer& dd = denominator(at.distance);
+    const Integer& sn = numerator(at.spacing);
+    const Integer& sd = denominator(at.spacing);
+    const Integer offset_p = (n * dd - dn * scale) * sd;
+    const Integer offset_q = scale * dd * sn;
+    return {quantity,
+            Stage::Written,
+            false,
+            exact_decimal(n, exp10),
+            decimal(n, scale, kShortDigits),
+            decimal(offset_p, offset_q, kOffsetDigits)};
+}
+
+// The written squared distance and squared radii.
+std::pair<LineMark, LineMark> written_marks(const CommonScale& written, Comparison comparison, const Placing& at) {
+    const Integer* v = written.values;
+    const Integer dx = v[0] - v[3], dy = v[1] - v[4];
+    const Integer r = comparison == Comparison::Containment ? Integer(v[2] - v[5]) : Integer(v[2] + v[5]);
+    const long exp10 = 2 * written.exp10;  // of the squares
+    return {written_mark(LineQuantity::Distance, dx * dx + dy * dy, exp10, at),
+            written_mark(LineQuantity::Radii, r * r, exp10, at)};
+}
+
 std::optional<Rational> extended_step(const RunTrace& trace, Step step) {
     if (trace.evaluation.steps_run <= static_cast<int>(step)) return std::nullopt;
     const std::optional<Exact> value = exact_extended(trace.evaluation.steps[static_cast<int>(step)].extended);
@@ -111,16 +131,21 @@ DecisionLine decision_line(const RunTrace& trace, const std::vector<std::string>
     add_ticks(distance, at, line);
 
     using Q = LineQuantity;
-    const std::optional<Six> written =
-        verdict.stages[static_cast<int>(Stage::Written)].known ? written_numbers(texts) : std::nullopt;
+    NoExactAnswer missing = NoExactAnswer::None;
+    const std::optional<CommonScale> written =
+        verdict.stages[static_cast<int>(Stage::Written)].known ? common_scale(texts, missing) : std::nullopt;
     const std::optional<Six> stored = stored_numbers(trace);
-    if (written) line.marks.push_back(mark(Q::Distance, Stage::Written, squared_distance(*written), at));
+    std::optional<std::pair<LineMark, LineMark>> as_written;
+    if (written) as_written = written_marks(*written, line.comparison, at);
+    // In the order the explanation tells them: the distance, then the radii,
+    // each as written, as stored, as computed.
+    if (as_written) line.marks.push_back(as_written->first);
     if (stored) line.marks.push_back(mark(Q::Distance, Stage::Stored, squared_distance(*stored), at));
     if (const auto s = extended_step(trace, Step::SumOfSquares)) {
         line.marks.push_back(mark(Q::Distance, Stage::Computed, *s, at, true));
     }
     line.marks.push_back(mark(Q::Distance, Stage::Computed, at.distance, at));
-    if (written) line.marks.push_back(mark(Q::Radii, Stage::Written, squared_radii(*written, line.comparison), at));
+    if (as_written) line.marks.push_back(as_written->second);
     if (stored) line.marks.push_back(mark(Q::Radii, Stage::Stored, squared_radii(*stored, line.comparison), at));
     const Step squared =
         line.comparison == Comparison::Containment ? Step::RadiusDifferenceSquared : Step::RadiusSumSquared;

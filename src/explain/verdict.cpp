@@ -40,22 +40,10 @@ ExactAnswer answer_of(const StageView& view) { return {NoExactAnswer::None, view
 // On the texts as written: every number as an integer times one common
 // power of ten, so that the comparisons need integers only.
 ExactAnswer answer_as_written(const std::vector<std::string>& texts, StageView& view) {
-    std::optional<Written> written[kCircleNumbers];
-    for (int i = 0; i < kCircleNumbers; ++i) {
-        const std::string& text = texts[i];
-        const bool word = text.find_first_of("IN") != std::string::npos;
-        if (word) return {NoExactAnswer::WrittenAsWord, 0};
-        written[i] = written_value(text);
-        if (!written[i]) return {NoExactAnswer::BeyondReach, 0};
-    }
-    long lowest = 0;
-    for (const auto& w : written) lowest = std::min(lowest, w->exp10);
-    Integer scaled[kCircleNumbers];
-    for (int i = 0; i < kCircleNumbers; ++i) {
-        scaled[i] = written[i]->mantissa * power_of_ten(written[i]->exp10 - lowest);
-        if (written[i]->negative) scaled[i] = -scaled[i];
-    }
-    view = exact_view(scaled);
+    NoExactAnswer missing = NoExactAnswer::None;
+    const std::optional<CommonScale> scale = common_scale(texts, missing);
+    if (!scale) return {missing, 0};
+    view = exact_view(scale->values);
     return answer_of(view);
 }
 

@@ -1,5 +1,7 @@
 #include "written.h"
 
+#include <algorithm>
+
 namespace circles::explain {
 
 namespace {
@@ -57,6 +59,29 @@ Rational rational_of(const Written& written) {
     Rational value = written.exp10 >= 0 ? Rational(written.mantissa * power_of_ten(written.exp10))
                                         : Rational(written.mantissa, power_of_ten(-written.exp10));
     return written.negative ? Rational(-value) : value;
+}
+
+std::optional<CommonScale> common_scale(const std::vector<std::string>& texts, NoExactAnswer& missing) {
+    std::optional<Written> written[kCircleNumbers];
+    for (int i = 0; i < kCircleNumbers; ++i) {
+        const std::string& text = texts[i];
+        if (text.find_first_of("IN") != std::string::npos) {
+            missing = NoExactAnswer::WrittenAsWord;
+            return std::nullopt;
+        }
+        written[i] = written_value(text);
+        if (!written[i]) {
+            missing = NoExactAnswer::BeyondReach;
+            return std::nullopt;
+        }
+    }
+    CommonScale scale;
+    for (const auto& w : written) scale.exp10 = std::min(scale.exp10, w->exp10);
+    for (int i = 0; i < kCircleNumbers; ++i) {
+        scale.values[i] = written[i]->mantissa * power_of_ten(written[i]->exp10 - scale.exp10);
+        if (written[i]->negative) scale.values[i] = -scale.values[i];
+    }
+    return scale;
 }
 
 }  // namespace circles::explain

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "exact.h"
 
@@ -29,5 +30,16 @@ inline constexpr long kWrittenExponentReach = 20000;
 std::optional<Written> written_value(const std::string& text);
 
 Rational rational_of(const Written& written);
+
+// The six texts as integers over one common power of ten: number i is
+// values[i] x 10^exp10. Integers keep exact work on long decimals cheap:
+// a rational would reduce every result by a gcd of the whole length.
+struct CommonScale {
+    Integer values[kCircleNumbers];
+    long exp10 = 0;  // at most 0
+};
+
+// Empty, with the reason, for a word (INF, NAN) or a text beyond reach.
+std::optional<CommonScale> common_scale(const std::vector<std::string>& texts, NoExactAnswer& missing);
 
 }  // namespace circles::explain

@@ -59,7 +59,9 @@ function announce(text) {
 
 function show(input) {
   const result = circles.run(input);
-  const doc = circles.explain(input);
+  const explanation = circles.explain(input);
+  // The document is `document` in the package's newer releases, `json` before.
+  const doc = { json: explanation.document ?? explanation.json, text: explanation.text };
   const line = latin1.decode(result.exitStatus === 0 ? result.stdout : result.stderr).replace(/\r\n$/, "");
   $("answer").value = line;
   $("status").value = String(result.exitStatus);

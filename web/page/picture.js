@@ -149,7 +149,16 @@ function boundary(offset, bend, r, w, u) {
   for (const [x, y] of points) {
     if (!Number.isFinite(x) || !Number.isFinite(y)) throw new Error("picture: an inset point is not finite");
   }
-  return points.map(([x, y]) => `${x.toFixed(2)},${y.toFixed(2)}`).join(" ");
+  return points;
+}
+
+// A boundary of the magnified view, with its circle's label beside it.
+function edge(parent, points, circle) {
+  parent.append(element("polyline", { points: points.map(([x, y]) => `${x.toFixed(2)},${y.toFixed(2)}`).join(" "), class: `edge ${circle.className}` }));
+  const inView = points.filter(([x, y]) => x > 14 && x < kInset - 14 && y > 18 && y < kInset - 8);
+  if (inView.length === 0) return;
+  const [x, y] = inView[Math.floor(inView.length * (circle.label === "1" ? 0.15 : 0.85))];
+  parent.append(element("text", { x: x + (circle.label === "1" ? -10 : 10), y: y + 6, class: `label ${circle.className}`, "text-anchor": "middle" }, circle.label));
 }
 
 // Which way the boundaries lie where the drawing cannot resolve the gap:
@@ -185,8 +194,8 @@ function insetPicture(approach, stored) {
   // the stronger, as it is.
   const nearR = resolved ? near.r : 2 * w;
   const farR = resolved ? far.r : approach.kind === "outside" ? 2 * w : w;
-  inside.append(element("polyline", { points: boundary(0, -1, nearR, w, approach.u), class: `edge ${near.className}` }));
-  inside.append(element("polyline", { points: boundary(farOffset, farBend, farR, w, approach.u), class: `edge ${far.className}` }));
+  edge(inside, boundary(0, -1, nearR, w, approach.u), near);
+  edge(inside, boundary(farOffset, farBend, farR, w, approach.u), far);
   svg.append(inside);
   svg.append(element("rect", { x: 0.5, y: 0.5, width: kInset - 1, height: kInset - 1, class: "frame" }));
   return { svg, resolved, side, magnification: approach.size / (2 * w) };

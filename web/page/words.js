@@ -124,11 +124,19 @@ function writtenAndStored(parent, doc) {
   const numbers = doc.reading.filter((n) => n.status === "number");
   const inexact = doc.verdict.inexact_readings;
   const count = numbers.length === 0 ? "no number" : numbers.length === 1 ? "1 number" : `${numbers.length} numbers`;
-  const parts = [`The program read ${count}. It keeps each number in `, ["binary64", "binary64"], ", which holds most decimals only as the nearest number it can hold. "];
+  const parts = [`The program read ${count}. It keeps each number in `, ["binary64", "binary64"], ", which holds most decimals only approximately. "];
   if (numbers.length > 0 && inexact.length === 0) parts.push("Here every number read is stored exactly as written.");
-  if (inexact.length > 0) {
-    parts.push(`${list(inexact)} ${inexact.length === 1 ? "is" : "are"} stored as a nearby number instead; the table gives every digit of what is stored and how far it is from what was written.`);
-  }
+  // How each moved number moved: beyond the format, below it, or nearby.
+  const byName = new Map(doc.reading.map((n) => [n.name, n]));
+  const infinite = inexact.filter((name) => byName.get(name).stored_exactly === null);
+  const zero = inexact.filter((name) => ["0", "-0"].includes(byName.get(name).stored_exactly));
+  const nearby = inexact.filter((name) => !infinite.includes(name) && !zero.includes(name));
+  const moved = [];
+  const verb = (names) => (names.length === 1 ? "is" : "are");
+  if (nearby.length > 0) moved.push(`${list(nearby)} ${verb(nearby)} stored as a nearby number instead`);
+  if (infinite.length > 0) moved.push(`${list(infinite)} ${verb(infinite)} too large for it and stored as infinity`);
+  if (zero.length > 0) moved.push(`${list(zero)} ${verb(zero)} too small for it and stored as zero`);
+  if (moved.length > 0) parts.push(`${moved.join("; ")}. The table gives every digit of what is stored and how far it is from what was written.`);
   paragraph(parent, ...parts);
   if (doc.reading.length > 0) parent.append(storedTable(doc.reading));
 }
@@ -142,9 +150,11 @@ function relationProse(vocabulary, answer) {
 }
 
 // What the two comparisons mean for circles whose radii are not negative.
-function shapeWords(view) {
+// `together`: the centres coincide at this stage, so that touching from
+// inside is being one circle.
+function shapeWords(view, together = false) {
   if (view.containment === "greater") return "one circle lies inside the other";
-  if (view.containment === "equal") return "the circles touch from inside";
+  if (view.containment === "equal") return together ? "the circles are one and the same" : "the circles touch from inside";
   if (view.crossing === "greater") return "the circles cross";
   if (view.crossing === "equal") return "the circles touch from outside";
   return "the circles are apart";
@@ -158,8 +168,8 @@ function comparisonWords(view) {
 
 // One stage's comparisons, what they mean, and the code they give; the
 // program's stage says "its answer".
-function stageSentence(title, view, vocabulary, signedRadii, program = false) {
-  const meaning = signedRadii ? "with a negative radius these comparisons are no longer about shapes" : shapeWords(view);
+function stageSentence(title, view, vocabulary, signedRadii, program = false, together = false) {
+  const meaning = signedRadii ? "with a negative radius these comparisons are no longer about shapes" : shapeWords(view, together);
   const gives = program ? "and its answer is" : signedRadii ? "and they give" : "which counts as";
   return `${title}, ${comparisonWords(view)}: ${meaning}, ${gives} ${view.answer} (${relationProse(vocabulary, view.answer)}).`;
 }
@@ -179,6 +189,12 @@ function readingStopped(doc) {
     return last.stop_byte === null ? "Reading stopped at something that is not a number." : `Reading stopped at “${String.fromCharCode(last.stop_byte)}”, which starts no number.`;
   }
   return "";
+}
+
+// Whether the squared distance of the centres is 0 at a stage, from the
+// line's exact marks (the computed stage: D).
+function together(doc, stage) {
+  return (doc.line?.marks ?? []).some((m) => m.quantity === "distance" && m.stage === stage && !m.unrounded && m.exact === "0");
 }
 
 // A number stored below zero (not -0).
@@ -202,12 +218,12 @@ function stages(parent, doc, vocabulary) {
   const signedRadii = doc.reading.some((n) => n.name.startsWith("r") && isNegative(n));
   const written = v.stages.written;
   const stored = v.stages.stored;
-  if (written) paragraph(parent, stageSentence("As written, exactly", written, vocabulary, signedRadii));
+  if (written) paragraph(parent, stageSentence("As written, exactly", written, vocabulary, signedRadii, false, together(doc, "written")));
   else paragraph(parent, `For the numbers as written exact arithmetic has no answer: ${v.exact_as_written.reason}.`);
-  if (stored) paragraph(parent, stageSentence("As stored, exactly", stored, vocabulary, signedRadii));
+  if (stored) paragraph(parent, stageSentence("As stored, exactly", stored, vocabulary, signedRadii, false, together(doc, "stored")));
   else paragraph(parent, `For the numbers as stored exact arithmetic has no answer: ${v.exact_as_read.reason}.`);
   if (v.stages.computed) {
-    paragraph(parent, stageSentence("As the program computes, with its fixed roundings", v.stages.computed, vocabulary, signedRadii, true));
+    paragraph(parent, stageSentence("As the program computes, with its fixed roundings", v.stages.computed, vocabulary, signedRadii, true, together(doc, "computed")));
   } else {
     paragraph(parent, faultSentence(doc));
   }
@@ -220,7 +236,7 @@ function decided(parent, doc, vocabulary) {
   if (v.end !== "answer") return;
   heading(parent, "Which rounding decided");
   if (v.reading_decided) {
-    paragraph(parent, "Storing the numbers decided: exactly, the numbers as written give ", `${v.exact_as_written.answer}`, ", but the nearest numbers ", ["binary64", "binary64"], ` holds give ${v.exact_as_read.answer} (${relationProse(vocabulary, v.exact_as_read.answer)}).`);
+    paragraph(parent, "Storing the numbers decided: exactly, the numbers as written give ", `${v.exact_as_written.answer}`, ", but the numbers as stored in ", ["binary64", "binary64"], ` give ${v.exact_as_read.answer} (${relationProse(vocabulary, v.exact_as_read.answer)}).`);
   }
   if (v.evaluation_decided) {
     const steps = new Map(doc.evaluation.map((s) => [s.name, s]));
@@ -294,8 +310,8 @@ function story(parent, doc) {
   if (v.end !== "answer" || doc.reading.some((n) => n.name.startsWith("r") && isNegative(n))) return;
   const told = [["as written", v.stages.written], ["as stored", v.stages.stored]]
     .filter(([, view]) => view)
-    .map(([title, view]) => `${title}, ${shapeWords(view)}`);
-  told.push(`as the program computes, ${shapeWords(v.stages.computed)}: its answer is ${v.answer}`);
+    .map(([title, view]) => `${title}, ${shapeWords(view, together(doc, title.slice(3)))}`);
+  told.push(`as the program computes, ${shapeWords(v.stages.computed, together(doc, "computed"))}: its answer is ${v.answer}`);
   const node = paragraph(parent, `In short: ${told.join("; ")}.`);
   node.className = "story";
 }

@@ -26,7 +26,7 @@ const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/
 // Each kind of case the page must tell truly. `exact`: a number whose
 // stored value the page must show digit for digit; `inset`: what the
 // magnified view must say the boundaries do; `note`: words the picture's
-// notes must hold.
+// notes must hold; `says`: words the plain explanation must hold.
 const cases = [
   { kind: "ordinary", input: "0 0 2 2 0 1", exact: "r1" },
   { kind: "near-tangent, decided by a rounding", input: "0 0 0.4 0.6 0 1", exact: "x2", inset: "touch" },
@@ -34,13 +34,16 @@ const cases = [
   { kind: "negative radius", input: "0 0 -2 0 0 1", exact: "r1", note: "negative", negative: "first" },
   { kind: "1e300-sized, answered", input: "1e300 0 1e300 1e300 1 5e299", exact: "x1" },
   { kind: "1e300-sized, overflow of the distance", input: "1e300 0 1e300 0 0 1", exact: "r1", note: "Circle 2 is too small to see at this scale" },
+  { kind: "1e308-sized, far apart: overflow of the distance", input: "-1e308 0 1 1e308 0 1", note: "too small to see" },
   { kind: "reading overflow", input: "2e4932 0 1 0 0 1" },
   { kind: "short input", input: "1 2", exact: "y1" },
   { kind: "short input, stopped by a word", input: "1 2 x 4 5 6" },
   { kind: "subnormals touching, the distance underflows", input: "0 0 1e-320 2e-320 0 1e-320", exact: "r1", inset: "touch" },
   { kind: "subnormal distance", input: "0 0 1 1.6e-162 0 1", exact: "x2" },
+  { kind: "the distance underflows: one circle to the program", input: "0 0 1 1e-200 0 1", exact: "x2" },
   { kind: "evaluation fault on infinities", input: "+INF 0 1 +INF 0 1" },
   { kind: "an infinite radius", input: "0 0 1 0 0 +INF" },
+  { kind: "beyond binary64's range both ways", input: "1e400 0 1 1e-400 0 0.1", exact: "r2", says: "x1 is too large for it and stored as infinity; x2 is too small for it and stored as zero" },
   { kind: "a point on the boundary", input: "0 0 5 3 4 0", note: "point" },
 ];
 
@@ -192,6 +195,7 @@ function expectTrueWords(got, want, kase) {
   }
   if (kase.inset) assert.match(got.picture, new RegExp(`where they ${kase.inset}\\.`), where);
   if (kase.note) assert.match(got.picture, new RegExp(kase.note), where);
+  if (kase.says) assert.ok(got.why.join(" ").includes(kase.says), `${where}: the words lack “${kase.says}”`);
   // A negative radius is never drawn as a circle.
   if (kase.negative) assert.ok(!got.shapes.some((c) => c.includes(`circle-${kase.negative}`)), `${where}: a negative radius drawn as a circle`);
 }
@@ -199,23 +203,25 @@ function expectTrueWords(got, want, kase) {
 for (const kase of cases) {
   test(`${kase.kind}: ${kase.input}`, async () => {
     const want = native(kase.input);
-    for (const scheme of ["light", "dark"]) {
-      const { page, errors } = await openPage(kase.input, { scheme });
-      const got = await shown(page);
-      assert.equal(got.answer, want.line, "the native line");
-      assert.equal(got.status, String(want.status), "the native exit status");
-      const bad = got.svgAttributes.filter((a) => /NaN|Infinity/.test(a));
-      assert.deepEqual(bad, [], "no NaN or infinity in a drawing");
-      expectTrueWords(got, want, kase);
-      if (kase.exact) {
-        const number = want.doc.reading.find((n) => n.name === kase.exact);
-        const onPage = got.stored[kase.exact].replace(/^.*\(all \d+ digits\)/, "").trim();
-        assert.ok(sameValue(number.binary64.hex, onPage), `${kase.exact}: the page shows ${onPage.slice(0, 80)}, stored ${number.binary64.hex}`);
-      }
-      assert.deepEqual(await axeViolations(page), [], `axe, ${scheme} mode`);
-      assert.deepEqual(errors, [], "console and page errors");
-      await page.close();
+    const { page, errors } = await openPage(kase.input);
+    const got = await shown(page);
+    assert.equal(got.answer, want.line, "the native line");
+    assert.equal(got.status, String(want.status), "the native exit status");
+    const bad = got.svgAttributes.filter((a) => /NaN|Infinity/.test(a));
+    assert.deepEqual(bad, [], "no NaN or infinity in a drawing");
+    expectTrueWords(got, want, kase);
+    if (kase.exact) {
+      const number = want.doc.reading.find((n) => n.name === kase.exact);
+      const onPage = got.stored[kase.exact].replace(/^.*\(all \d+ digits\)/, "").trim();
+      assert.ok(sameValue(number.binary64.hex, onPage), `${kase.exact}: the page shows ${onPage.slice(0, 80)}, stored ${number.binary64.hex}`);
     }
+    // The same page in both modes: only the colours change.
+    for (const scheme of ["light", "dark"]) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      assert.deepEqual(await axeViolations(page), [], `axe, ${scheme} mode`);
+    }
+    assert.deepEqual(errors, [], "console and page errors");
+    await page.close();
   });
 }
 
