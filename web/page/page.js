@@ -59,18 +59,16 @@ function announce(text) {
 
 function show(input) {
   const result = circles.run(input);
-  const explanation = circles.explain(input);
-  // The document is `document` in the package's newer releases, `json` before.
-  const doc = { json: explanation.document ?? explanation.json, text: explanation.text };
+  const { document: explained, text } = circles.explain(input);
   const line = latin1.decode(result.exitStatus === 0 ? result.stdout : result.stderr).replace(/\r\n$/, "");
   $("answer").value = line;
   $("status").value = String(result.exitStatus);
-  const meaning = meaningOf(result, doc.json);
+  const meaning = meaningOf(result, explained);
   $("meaning").textContent = meaning;
   announce(`Output ${line}. ${meaning}`);
-  $("explanation").textContent = doc.text;
-  drawCircles($("picture"), Array.from(result.numbers), result.outcome, doc.json);
-  explainInWords($("why"), doc.json, circles.vocabulary);
+  $("explanation").textContent = text;
+  drawCircles($("picture"), Array.from(result.numbers), result.outcome, explained);
+  explainInWords($("why"), explained, circles.vocabulary);
 }
 
 // The input lives in the address's fragment, URL-encoded.
@@ -143,7 +141,7 @@ function glossaryLinks() {
 async function start() {
   try {
     circles = await import("./circles/index.js");
-    if (typeof circles.init === "function") await circles.init();
+    await circles.init();
   } catch (error) {
     $("load-problem").textContent = `The program could not be loaded (${error.message}).`;
     $("load-problem").hidden = false;
