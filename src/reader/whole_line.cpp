@@ -165,7 +165,16 @@ bool scan_number(LineScan& scan, double& value) {
     text.negative = first == '-';
     scan.pos = pos + static_cast<std::size_t>((first == '+') | (first == '-'));
     if (!scan_mantissa(scan, text)) return false;
-    if ((scan.byte_at(scan.pos) | 0x20) == 'e') scan_exponent(scan, text);
+    if ((scan.byte_at(scan.pos) | 0x20) == 'e') {
+        scan_exponent(scan, text);
+    } else if (text.digit_count <= kMaxSignificantDigits && text.digits != 0 &&
+               text.point_pos - text.digit_count >= -kLargestExactScale) {
+        // No exponent and every digit kept: the scale is the point's place,
+        // never above zero (the point is never past the last digit), and
+        // here within the ordinary route's reach.
+        value = convert_ordinary_fast_first(text.digits, text.point_pos - text.digit_count, text.negative);
+        return true;
+    }
     const Conversion conversion = decimal_to_binary64_ordinary_inline(text);
     value = conversion.value;
     return conversion.fault == Fault::None;
