@@ -22,7 +22,9 @@ constexpr std::size_t kShortestSixNumbers = 11;
 // White space as the reader skips it, less the CR, which the input buffer
 // drops before any number is scanned: a CR joins its neighbours, so a line
 // that has one where a number could meet it is declined.
-constexpr bool is_blank(int byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0C); }
+// One bit a byte value, for a test without a branch on which blank it is.
+constexpr std::uint64_t kBlanks = (1ull << ' ') | (1ull << 0x09) | (1ull << 0x0A) | (1ull << 0x0B) | (1ull << 0x0C);
+constexpr bool is_blank(int byte) { return byte <= ' ' && ((kBlanks >> byte) & 1) != 0; }
 
 constexpr bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
 
