@@ -145,7 +145,7 @@ void scan_exponent(LineScan& scan, DecimalText& text) {
     const int digits = leading_digits(word);
     int magnitude = 0;
     if (digits <= 4) {
-        magnitude = static_cast<int>(value_of_leading(word, digits));
+        magnitude = value_of_leading_four(word, digits);
         pos += static_cast<std::size_t>(digits);
     } else {
         for (int byte = scan.byte_at(pos); is_digit(byte); byte = scan.byte_at(++pos)) {
