@@ -78,6 +78,15 @@ inline std::uint64_t value_of_leading(std::uint64_t word, int count) {
     return v & 0xFFFFFFFFull;
 }
 
+// The same for at most four digits, as an exponent has: the first four
+// bytes only, two steps instead of three.
+inline int value_of_leading_four(std::uint64_t word, int count) {
+    // As above: no digit byte borrows, and the others are shifted out.
+    std::uint64_t v = (((word & 0xFFFFFFFFull) - 0x30303030ull) << (8 * (4 - count))) & 0xFFFFFFFFull;
+    v = v * 10 + (v >> 8);  // two-digit values in bytes 0 and 2
+    return static_cast<int>((v & 0xFF) * 100 + ((v >> 16) & 0xFF));
+}
+
 // The mantissa as it is scanned. Leading zeros only move the point; every
 // later digit is significant, and only the first 19 are kept.
 struct Mantissa {

@@ -22,7 +22,9 @@ constexpr std::size_t kShortestSixNumbers = 11;
 // White space as the reader skips it, less the CR, which the input buffer
 // drops before any number is scanned: a CR joins its neighbours, so a line
 // that has one where a number could meet it is declined.
-constexpr bool is_blank(int byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0C); }
+// One bit a byte value, for a test without a branch on which blank it is.
+constexpr std::uint64_t kBlanks = (1ull << ' ') | (1ull << 0x09) | (1ull << 0x0A) | (1ull << 0x0B) | (1ull << 0x0C);
+constexpr bool is_blank(int byte) { return byte <= ' ' && ((kBlanks >> byte) & 1) != 0; }
 
 constexpr bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
 
@@ -43,32 +45,54 @@ struct LineScan {
     }
 };
 
-// A mantissa of eight bytes or more, digit runs taken a word at a time
-// after the first significant digit, as the number scanner builds it.
+// From pos, a run of digits a word at a time, every digit significant;
+// returns where the run ends. Inline: a long mantissa is one or two runs.
+[[gnu::always_inline]] inline std::size_t add_digit_run(const LineScan& scan, std::size_t pos, Mantissa& mantissa) {
+    int run = 0;
+    do {
+        run = mantissa.add_digits_of_word(scan.word_at(pos));
+        pos += static_cast<std::size_t>(run);
+    } while (run == static_cast<int>(kWordBytes));
+    return pos;
+}
+
+// A mantissa of eight bytes or more, as the number scanner builds it. From
+// a first digit that is significant, the whole digits and the fraction are
+// two runs taken a word at a time; leading zeros, or a point first, go a
+// byte at a time until the first significant digit.
 bool scan_long_mantissa(LineScan& scan, DecimalText& text) {
     Mantissa mantissa;
     std::size_t pos = scan.pos;
-    for (;;) {
-        const int byte = scan.byte_at(pos);
-        if (is_digit(byte)) {
-            if (mantissa.count == 0) {
-                mantissa.add_digit(byte - '0');
+    const int first = scan.byte_at(pos);
+    if (first >= '1' && first <= '9') {
+        mantissa.any_digit = true;
+        pos = add_digit_run(scan, pos, mantissa);
+        mantissa.point_pos = mantissa.count;
+        if (scan.byte_at(pos) == '.') pos = add_digit_run(scan, pos + 1, mantissa);
+    } else {
+        for (;;) {
+            const int byte = scan.byte_at(pos);
+            if (is_digit(byte)) {
+                if (mantissa.count == 0) {
+                    mantissa.add_digit(byte - '0');
+                    ++pos;
+                } else {
+                    pos += static_cast<std::size_t>(mantissa.add_digits_of_word(scan.word_at(pos)));
+                }
+            } else if (byte == '.' && !mantissa.after_point) {
+                mantissa.after_point = true;
+                mantissa.point_pos = mantissa.count;
                 ++pos;
             } else {
-                pos += static_cast<std::size_t>(mantissa.add_digits_of_word(scan.word_at(pos)));
+                break;
             }
-        } else if (byte == '.' && !mantissa.after_point) {
-            mantissa.after_point = true;
-            mantissa.point_pos = mantissa.count;
-            ++pos;
-        } else {
-            break;
         }
+        if (!mantissa.any_digit) return false;
+        if (!mantissa.after_point) mantissa.point_pos = mantissa.count;
     }
-    if (!mantissa.any_digit) return false;
     text.digits = mantissa.digits;
     text.digit_count = mantissa.count;
-    text.point_pos = mantissa.after_point ? mantissa.point_pos : mantissa.count;
+    text.point_pos = mantissa.point_pos;
     scan.pos = pos;
     return true;
 }
@@ -83,11 +107,23 @@ bool scan_mantissa(LineScan& scan, DecimalText& text) {
     const bool point = (from_point & 0xFF) == '.';
     const int fraction = point ? leading_digits(from_point >> 8) : 0;
     const int length = whole + static_cast<int>(point) + fraction;
-    if (length >= static_cast<int>(kWordBytes)) return scan_long_mantissa(scan, text);
     const int count = whole + fraction;
-    if (count == 0) return false;
     const std::uint64_t whole_bytes = shift_left_up_to_64(1, 8 * static_cast<std::size_t>(whole)) - 1;
     const std::uint64_t digit_bytes = (word & whole_bytes) | ((word >> 8) & ~whole_bytes);
+    if (length >= static_cast<int>(kWordBytes)) {
+        // A fraction that runs on past the word, after a significant first
+        // digit: the word's digits are the first of the mantissa, all kept.
+        if (!point || (word & 0xFF) == '0' || whole == 0) return scan_long_mantissa(scan, text);
+        Mantissa mantissa;
+        mantissa.digits = value_of_leading(digit_bytes, count);
+        mantissa.count = count;
+        scan.pos = add_digit_run(scan, scan.pos + kWordBytes, mantissa);
+        text.digits = mantissa.digits;
+        text.digit_count = mantissa.count;
+        text.point_pos = whole;
+        return true;
+    }
+    if (count == 0) return false;
     // Zeros before the first significant digit only move the point.
     const int zeros = std::min(std::countr_zero(digit_bytes ^ (kEachByte * '0')) / 8, count);
     text.digits = value_of_leading(digit_bytes, count);
@@ -109,7 +145,7 @@ void scan_exponent(LineScan& scan, DecimalText& text) {
     const int digits = leading_digits(word);
     int magnitude = 0;
     if (digits <= 4) {
-        magnitude = static_cast<int>(value_of_leading(word, digits));
+        magnitude = value_of_leading_four(word, digits);
         pos += static_cast<std::size_t>(digits);
     } else {
         for (int byte = scan.byte_at(pos); is_digit(byte); byte = scan.byte_at(++pos)) {
@@ -131,7 +167,16 @@ bool scan_number(LineScan& scan, double& value) {
     text.negative = first == '-';
     scan.pos = pos + static_cast<std::size_t>((first == '+') | (first == '-'));
     if (!scan_mantissa(scan, text)) return false;
-    if ((scan.byte_at(scan.pos) | 0x20) == 'e') scan_exponent(scan, text);
+    if ((scan.byte_at(scan.pos) | 0x20) == 'e') {
+        scan_exponent(scan, text);
+    } else if (text.digit_count <= kMaxSignificantDigits && text.digits != 0 &&
+               text.point_pos - text.digit_count >= -kLargestExactScale) {
+        // No exponent and every digit kept: the scale is the point's place,
+        // never above zero (the point is never past the last digit), and
+        // here within the ordinary route's reach.
+        value = convert_ordinary_fast_first(text.digits, text.point_pos - text.digit_count, text.negative);
+        return true;
+    }
     const Conversion conversion = decimal_to_binary64_ordinary_inline(text);
     value = conversion.value;
     return conversion.fault == Fault::None;

@@ -59,9 +59,13 @@ namespace {
 
 constexpr unsigned char kLineFeed = '\n';
 
-// Room for the answers to a block of typical lines, so that a thread
-// rarely waits for its turn before its block is done.
-constexpr std::size_t kThreadAnswers = std::size_t{64} * 1024;
+// Room for the answers to a whole block of typical lines (1 MiB of lines
+// of 25 bytes or more, each answered in at most 3 bytes), so that a thread
+// writes only once its block is done. Were the room to run out mid-block,
+// the thread would have to wait there for the blocks before its own: with
+// two threads that started together, the second would stand idle for the
+// rest of the first one's block every time.
+constexpr std::size_t kThreadAnswers = std::size_t{128} * 1024;
 
 // One thread's memory, allocated but not touched: only the pages a block
 // of lines fills become resident.
