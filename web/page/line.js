@@ -3,22 +3,15 @@
 // and as computed, placed by their distance from the program's D in units
 // of the gap to the next binary64 number (the explanation's `line`), with
 // D's binary64 neighbours as ticks where the scale lets them be told apart.
-const svgNS = "http://www.w3.org/2000/svg";
+import { svgElement } from "./svg.js";
+
 const kWidth = 360;
 const kMargin = 16;
 const kRow = 14; // one row of labels
 const kNearRange = 16; // spacings: below this the ticks are drawn
 const kCharWidth = 6; // an estimate for 11 px labels
 
-function svgElement(name, attributes = {}, text = "") {
-  const node = document.createElementNS(svgNS, name);
-  for (const [key, value] of Object.entries(attributes)) {
-    if (typeof value === "number" && !Number.isFinite(value)) throw new Error(`line: ${name} ${key} is ${value}`);
-    node.setAttribute(key, typeof value === "number" ? String(Math.round(value * 100) / 100) : value);
-  }
-  if (text) node.textContent = text;
-  return node;
-}
+const element = (...args) => svgElement("line", ...args);
 
 export const quantityWords = {
   distance: "the squared distance of the centres",
@@ -101,29 +94,29 @@ export function drawLine(line) {
   const rowsBelow = Math.max(1, ...below.map((g) => g.row + 1));
   const axis = 10 + rowsAbove * kRow + 10;
   const height = axis + 10 + rowsBelow * kRow + 22;
-  const svg = svgElement("svg", { viewBox: `0 0 ${kWidth} ${height}`, role: "img", "aria-label": "The deciding comparison on a number line; the table below lists the same values" });
-  svg.append(svgElement("line", { x1: kMargin / 2, y1: axis, x2: kWidth - kMargin / 2, y2: axis, class: "axis" }));
+  const svg = element("svg", { viewBox: `0 0 ${kWidth} ${height}`, role: "img", "aria-label": "The deciding comparison on a number line; the table below lists the same values" });
+  svg.append(element("line", { x1: kMargin / 2, y1: axis, x2: kWidth - kMargin / 2, y2: axis, class: "axis" }));
   if (where.near) {
     for (const tick of line.ticks) {
       const offset = Number(tick.offset);
       if (offset < where.lo || offset > where.hi) continue;
       const x = where.x(tick.offset);
-      svg.append(svgElement("line", { x1: x, y1: axis - 6, x2: x, y2: axis + 6, class: "tick" }));
-      if (offset === 0) svg.append(svgElement("text", { x, y: height - 6, "text-anchor": "middle", class: "tick-label" }, "D"));
+      svg.append(element("line", { x1: x, y1: axis - 6, x2: x, y2: axis + 6, class: "tick" }));
+      if (offset === 0) svg.append(element("text", { x, y: height - 6, "text-anchor": "middle", class: "tick-label" }, "D"));
     }
   }
   // Each label hangs on a thin leader from its mark.
   for (const g of above) {
     const y = axis - 12 - g.row * kRow;
-    if (g.row > 0) svg.append(svgElement("line", { x1: g.at, y1: axis - 8, x2: g.at, y2: y + 3, class: "leader" }));
-    svg.append(svgElement("circle", { cx: g.at, cy: axis - 4, r: 4, class: "distance" }));
-    svg.append(svgElement("text", { x: g.left, y, class: "distance" }, g.text));
+    if (g.row > 0) svg.append(element("line", { x1: g.at, y1: axis - 8, x2: g.at, y2: y + 3, class: "leader" }));
+    svg.append(element("circle", { cx: g.at, cy: axis - 4, r: 4, class: "distance" }));
+    svg.append(element("text", { x: g.left, y, class: "distance" }, g.text));
   }
   for (const g of below) {
     const y = axis + 22 + g.row * kRow;
-    if (g.row > 0) svg.append(svgElement("line", { x1: g.at, y1: axis + 8, x2: g.at, y2: y - 10, class: "leader" }));
-    svg.append(svgElement("rect", { x: g.at - 3.5, y: axis + 1, width: 7, height: 7, class: "radii" }));
-    svg.append(svgElement("text", { x: g.left, y, class: "radii" }, g.text));
+    if (g.row > 0) svg.append(element("line", { x1: g.at, y1: axis + 8, x2: g.at, y2: y - 10, class: "leader" }));
+    svg.append(element("rect", { x: g.at - 3.5, y: axis + 1, width: 7, height: 7, class: "radii" }));
+    svg.append(element("text", { x: g.left, y, class: "radii" }, g.text));
   }
   return { svg, where };
 }

@@ -4,7 +4,8 @@
 // drawn from. The contract: no attribute is ever NaN or infinite, a circle
 // is never drawn with another radius than its own, and a run without an
 // answer is drawn without a side.
-const svgNS = "http://www.w3.org/2000/svg";
+import { svgElement } from "./svg.js";
+
 const kView = 400; // the main picture's view box side
 const kInset = 200; // the inset's
 // Boundaries closer than this share of the picture's size nearly touch.
@@ -17,17 +18,7 @@ const kVisibleRadius = 1.5;
 const kMarkerRadius = 7;
 const kLargestScaleStep = 1000; // 2^1000 is finite; scaling goes in such steps
 
-// Builds an SVG element; a numeric attribute that is not finite is a fault
-// of this file, never something to hand to the browser.
-function element(name, attributes = {}, text = "") {
-  const node = document.createElementNS(svgNS, name);
-  for (const [key, value] of Object.entries(attributes)) {
-    if (typeof value === "number" && !Number.isFinite(value)) throw new Error(`picture: ${name} ${key} is ${value}`);
-    node.setAttribute(key, typeof value === "number" ? String(Math.round(value * 100) / 100) : value);
-  }
-  if (text) node.textContent = text;
-  return node;
-}
+const element = (...args) => svgElement("picture", ...args);
 
 function paragraph(parent, text, className = "") {
   const node = document.createElement("p");
