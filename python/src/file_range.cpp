@@ -17,6 +17,7 @@
 #include "circles/byte_source.h"
 #include "circles/lines.h"
 #include "circles/output_sink.h"
+#include "files.h"
 
 namespace py = pybind11;
 
@@ -77,18 +78,10 @@ struct MemoryAnswers {
     }
 };
 
-[[noreturn]] void raise_os_error(int error, const std::string& name) {
-    errno = error;
-    PyErr_SetFromErrnoWithFilename(PyExc_OSError, name.c_str());
-    throw py::error_already_set();
-}
-
 py::bytes answer_file_range(const py::bytes& path, std::uint64_t begin, std::uint64_t end, bool crlf) {
     const std::string name = path;
-    if (name.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
     if (end < begin) throw py::value_error("the range ends before it begins");
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"), std::fclose);
-    if (!file) raise_os_error(errno, name);
+    const OpenFile file = open_for_reading(name, "");
     if (!seek_to(file.get(), begin)) raise_os_error(errno, name);
 
     RangeReader reader{file.get(), end - begin};

@@ -18,6 +18,7 @@
 #include "circles/byte_source.h"
 #include "circles/lines.h"
 #include "circles/run.h"
+#include "files.h"
 
 namespace py = pybind11;
 
@@ -111,25 +112,16 @@ struct FileReader {
     }
 };
 
-[[noreturn]] void raise_os_error(int error, const std::string& name) {
-    errno = error;
-    PyErr_SetFromErrnoWithFilename(PyExc_OSError, name.c_str());
-    throw py::error_already_set();
-}
-
 py::tuple lines_of_file(const py::bytes& path) {
     const std::string name = path;
-    // fopen would read the name only up to its first NUL: another file.
-    if (name.find('\0') != std::string::npos) throw py::value_error("run_lines: embedded null byte in the path");
-    FileReader reader{std::fopen(name.c_str(), "rb")};
-    if (reader.file == nullptr) raise_os_error(errno, name);
+    const OpenFile file = open_for_reading(name, "run_lines: ");
+    FileReader reader{file.get()};
     LineOutcomes outcomes;
     bool read_whole = false;
     {
         const py::gil_scoped_release unlocked;
         read_whole = run_source(ByteSource{FileReader::read, &reader}, outcomes);
     }
-    std::fclose(reader.file);
     if (!read_whole) raise_os_error(reader.error, name);
     return outcomes.as_arrays();
 }
