@@ -608,12 +608,20 @@ def answer_parts(client, parts: Sequence[Part], progress: bool, say) -> None:
     try:
         for count, future in enumerate(as_completed(futures), 1):
             part = by_key[future.key]
-            if future.status != "finished":
+            if future.status in ("error", "cancelled"):
                 raise JobError(part_failure(future, part))
+            # A part answered on a worker that died before its answer came
+            # back is "lost": the scheduler answers it again (its file is
+            # written whole or not at all), and result() waits for that.
             try:
                 done = future.result()
-            except OSError as error:  # the connection, as the answer came back
+            except OSError as error:
+                if future.status == "error":
+                    raise JobError(part_failure(future, part)) from None
+                # the connection, as the answer came back
                 raise JobError(f"{part.describe()} was lost ({error}): {LOST}") from None
+            except Exception:  # noqa: BLE001 - the part's own failure, or the scheduler gone
+                raise JobError(part_failure(future, part)) from None
             if progress:
                 say(f"{part.describe()} answered on {done.worker}, {done.lines} lines "
                     f"({count} of {len(parts)} to answer)")
