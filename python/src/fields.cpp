@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "bytes.h"
 #include "circles/read_number.h"
 
 namespace py = pybind11;
@@ -246,12 +247,8 @@ std::size_t line_ends(std::string_view text) {
     return count;
 }
 
-std::string_view bytes_of(const py::bytes& bytes) {
-    return {PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr()))};
-}
-
 char one_byte(const py::bytes& bytes, const char* name) {
-    const std::string_view text = bytes_of(bytes);
+    const std::string_view text = bytes_view(bytes);
     if (text.size() != 1 || text[0] == '\n' || text[0] == '\r')
         throw py::value_error(std::string("read_csv: ") + name + " must be one byte, not a line end");
     return text[0];
@@ -259,7 +256,7 @@ char one_byte(const py::bytes& bytes, const char* name) {
 
 // The header record's fields, as bytes.
 py::list csv_header(const py::bytes& data, const py::bytes& separator, const py::bytes& quote) {
-    CsvRecords records(bytes_of(data), one_byte(separator, "sep"), one_byte(quote, "quotechar"));
+    CsvRecords records(bytes_view(data), one_byte(separator, "sep"), one_byte(quote, "quotechar"));
     std::vector<std::string_view> fields;
     py::list names;
     if (!records.next(fields)) return names;
@@ -389,7 +386,7 @@ CsvNumbers read_csv_numbers(std::string_view text, char separator, char quote,
 py::tuple csv_numbers(const py::bytes& data, const py::bytes& separator, const py::bytes& quote,
                       const std::array<std::size_t, kColumns>& positions, std::optional<std::size_t> rows_wanted) {
     const std::size_t row_limit = rows_wanted.value_or(std::numeric_limits<std::size_t>::max());
-    const std::string_view text = bytes_of(data);
+    const std::string_view text = bytes_view(data);
     const char separator_byte = one_byte(separator, "sep");
     const char quote_byte = one_byte(quote, "quotechar");
     CsvNumbers numbers;

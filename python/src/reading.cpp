@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "bytes.h"
 #include "circles/read_number.h"
 #include "circles/run.h"
 
@@ -16,12 +17,6 @@ namespace py = pybind11;
 namespace circles::python {
 
 namespace {
-
-// The bytes of a bytes object, valid while it lives.
-std::string_view bytes_view(py::handle bytes) {
-    if (!PyBytes_Check(bytes.ptr())) throw py::type_error("expected bytes");
-    return {PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr()))};
-}
 
 py::tuple read_one(const py::bytes& text) {
     const NumberRead n = read_number(bytes_view(text));
