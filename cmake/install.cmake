@@ -1,7 +1,7 @@
 # What `cmake --install` puts where, in three components:
 #
 #   tools          bin/circles, bin/circles-batch, bin/circles-explain
-#   documentation  the man pages, README.md and LICENSE
+#   documentation  the man pages, README.md, the docs/ it links to, and LICENSE
 #   development    the public headers, the library, its CMake package
 #                  (find_package(circles)) and its pkg-config file
 #
@@ -96,6 +96,10 @@ install(FILES ${PROJECT_BINARY_DIR}/circles.pc
 # ---- documentation -------------------------------------------------------
 
 install(FILES README.md LICENSE DESTINATION ${CIRCLES_INSTALL_DOCDIR} COMPONENT documentation)
+# The README is short and leaves the details to docs/: its links there
+# must lead somewhere in an installed copy too.
+install(DIRECTORY docs/ DESTINATION ${CIRCLES_INSTALL_DOCDIR}/docs COMPONENT documentation
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 if(CIRCLES_MAN_PAGE_FILES)
   install(FILES ${CIRCLES_MAN_PAGE_FILES}
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT documentation)
