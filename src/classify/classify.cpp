@@ -117,6 +117,20 @@ bool is_in_range_pair(const Circle& first, const Circle& second) {
            is_in_range(second.y) && is_in_range(second.r);
 }
 
+// A narrower range that one subtraction and an OR test for all six
+// inputs: a magnitude in [2^-256, 2^256), shifted left past the sign, less
+// the lowest one, stays below 2^62 (a width of 512 binades); below the
+// range it wraps round past that, and so does a zero.
+bool is_in_narrow_range_pair(const Circle& first, const Circle& second) {
+    constexpr std::uint64_t kLowest = static_cast<std::uint64_t>(binary64::kBias - 256)
+                                      << (binary64::kFractionBits + 1);
+    static_assert(kInRangeLowestField <= binary64::kBias - 256 && binary64::kBias + 255 <= kInRangeHighestField);
+    auto offset = [](double value) { return (binary64::bits_of(value) << 1) - kLowest; };
+    const std::uint64_t any =
+        offset(first.x) | offset(first.y) | offset(first.r) | offset(second.x) | offset(second.y) | offset(second.r);
+    return any < (1ull << 62);
+}
+
 Classification classify_exact(const Circle& first, const Circle& second) {
     return is_in_range_pair(first, second) ? classify_in_range(first, second) : classify_general(first, second);
 }
@@ -127,7 +141,7 @@ Classification classify_exact(const Circle& first, const Circle& second) {
 Classification classify_circles(const Circle& first, const Circle& second) noexcept {
     const FilterVerdict verdict = filter_relation(first, second);
     if (verdict.decided) return {verdict.relation};
-    if (verdict.left != ExactWork::Everything && is_in_range_pair(first, second)) {
+    if (verdict.left != ExactWork::Everything && is_in_narrow_range_pair(first, second)) {
         return classify_rest_in_range(first, second, verdict);
     }
     return classify_exact(first, second);
