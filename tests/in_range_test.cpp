@@ -235,5 +235,66 @@ TEST(InRangePaths, PairsAcrossExponentGapsAgreeWithTheGeneralEvaluationAndTheX87
     EXPECT_EQ(counts.failures, 0);
 }
 
+// The one-term path takes magnitudes in [2^-256, 2^256), zeros excluded;
+// each edge in each of the six places.
+TEST(InRangePaths, NarrowRangeEdges) {
+    struct Edge {
+        double value;
+        bool inside;
+    };
+    const Edge edges[] = {
+        {0x1p-256, true},
+        {-0x1p-256, true},
+        {0x1.fffffffffffffp-257, false},
+        {0x1.fffffffffffffp+255, true},
+        {-0x1.fffffffffffffp+255, true},
+        {0x1p+256, false},
+        {0.0, false},
+        {-0.0, false},
+        {1.0, true},
+        {0x1p-1074, false},
+        {HUGE_VAL, false},
+        {std::nan(""), false},
+    };
+    for (const Edge& edge : edges) {
+        for (int place = 0; place < 6; ++place) {
+            double values[6] = {1, -2, 3, 0.5, 7, 0.25};
+            values[place] = edge.value;
+            const Circle first{values[0], values[1], values[2]}, second{values[3], values[4], values[5]};
+            EXPECT_EQ(is_in_narrow_range_pair(first, second), edge.inside)
+                << std::hexfloat << edge.value << " in place " << place;
+            if (edge.inside) {
+                EXPECT_TRUE(is_in_range_pair(first, second));
+            }
+        }
+    }
+}
+
+// The radius term the filter leaves, on pairs tangent from inside and from
+// outside at 3-4-5 distances, and on a pair tangent both ways (r2 = 0),
+// where it can leave neither.
+TEST(InRangePaths, FilterLeavesTheOpenTerm) {
+    struct Case {
+        Circle first, second;
+        ExactWork left;
+    };
+    const Case cases[] = {
+        {{0, 0, 7}, {3, 4, 2}, ExactWork::RadiusDifference},  // inside: 7 - 2 = 5
+        {{0, 0, 2}, {3, 4, 3}, ExactWork::RadiusSum},         // outside: 2 + 3 = 5
+        {{0.1, 0.2, 0.7}, {0.4, 0.6, 0.2}, ExactWork::RadiusDifference},
+        {{0.1, 0.2, 0.2}, {0.4, 0.6, 0.3}, ExactWork::RadiusSum},
+        {{0, 0, 5}, {3, 4, 0}, ExactWork::Everything},  // both: 5 - 0 = 5 + 0
+    };
+    for (const Case& c : cases) {
+        const FilterVerdict verdict = filter_relation(c.first, c.second);
+        ASSERT_FALSE(verdict.decided) << c.first.r << ' ' << c.second.r;
+        EXPECT_EQ(verdict.left, c.left) << c.first.r << ' ' << c.second.r;
+        if (verdict.left != ExactWork::Everything) {
+            EXPECT_EQ(classify_rest_in_range(c.first, c.second, verdict).relation,
+                      classify_general(c.first, c.second).relation);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace circles
