@@ -196,7 +196,9 @@ void near_tangent_pair(Inputs& inputs, Circle& first, Circle& second) {
     const double y = scale * static_cast<double>(inputs.below(20)) * (inputs.coin() ? 1 : -1);
     // r2 of zero, smaller than, or larger than the distance.
     const double c = t[2] * scale;
-    const double r2 = scale * static_cast<double>(inputs.below(8) == 0 ? 0 : inputs.below(64 * t[2])) / 16;
+    const double r2 =
+        scale * static_cast<double>(inputs.below(8) == 0 ? 0 : inputs.below(64 * static_cast<std::uint64_t>(t[2]))) /
+        16;
     const double r1 = inputs.coin() ? r2 + c : c - r2;
     first = {nudge(x), nudge(y), nudge(std::fabs(r1))};
     second = {nudge(x + (inputs.coin() ? t[0] : -t[0]) * scale), nudge(y + (inputs.coin() ? t[1] : -t[1]) * scale),
@@ -226,11 +228,11 @@ TEST(InRangePaths, PairsAcrossExponentGapsAgreeWithTheGeneralEvaluationAndTheX87
     for (int i = 0; i < 300000; ++i) {
         const double x = inputs.at_field(inputs.field()), y = inputs.at_field(inputs.field());
         const double r = inputs.at_field(inputs.field());
-        const Circle first{x, y, r};
-        const Circle second{inputs.partner(x, inputs.gap()), inputs.partner(y, inputs.gap()),
-                            inputs.partner(r, inputs.gap())};
-        check_pair(first, second, counts);
-        check_pair(second, first, counts);
+        const Circle one{x, y, r};
+        const Circle other{inputs.partner(x, inputs.gap()), inputs.partner(y, inputs.gap()),
+                           inputs.partner(r, inputs.gap())};
+        check_pair(one, other, counts);
+        check_pair(other, one, counts);
     }
     EXPECT_EQ(counts.failures, 0);
 }
