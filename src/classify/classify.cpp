@@ -135,16 +135,26 @@ Classification classify_exact(const Circle& first, const Circle& second) {
     return is_in_range_pair(first, second) ? classify_in_range(first, second) : classify_general(first, second);
 }
 
+namespace {
+
+// The pairs the filter leaves, apart from its own code: kept inline, the
+// exact evaluation's registers would be saved and restored on every call.
+[[gnu::noinline]] Classification classify_undecided(const Circle& first, const Circle& second, FilterVerdict verdict) {
+    if (verdict.left != ExactWork::Everything && is_in_narrow_range_pair(first, second)) {
+        return classify_rest_in_range(first, second, verdict);
+    }
+    return classify_exact(first, second);
+}
+
+}  // namespace
+
 // The binary64 filter decides nearly every pair (filter-bound.md proves it
 // right); the rest, near a tie or out of its range, take the exact
 // evaluation.
 Classification classify_circles(const Circle& first, const Circle& second) noexcept {
     const FilterVerdict verdict = filter_relation(first, second);
     if (verdict.decided) return {verdict.relation};
-    if (verdict.left != ExactWork::Everything && is_in_narrow_range_pair(first, second)) {
-        return classify_rest_in_range(first, second, verdict);
-    }
-    return classify_exact(first, second);
+    return classify_undecided(first, second, verdict);
 }
 
 }  // namespace circles

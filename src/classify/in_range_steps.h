@@ -170,7 +170,9 @@ inline Unpacked square(Unpacked x) {
 // a + b rounded to extended, for a, b >= 0 (squares): no cancellation,
 // at most a carry into one more binade.
 inline Unpacked add_squares(Unpacked a, Unpacked b) {
-    const std::uint64_t swap = mask_of(step::magnitude_less(a, b));
+    // Ordered by exponent alone: at equal exponents neither is shifted, and
+    // the sum and its carry do not depend on the order.
+    const std::uint64_t swap = mask_of(a.exponent < b.exponent);
     Unpacked big = a, small = b;
     exchange_if(swap, big.exponent, small.exponent);
     exchange_if(swap, big.significand, small.significand);
