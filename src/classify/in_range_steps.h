@@ -176,14 +176,19 @@ inline Unpacked add_squares(Unpacked a, Unpacked b) {
     Unpacked big = a, small = b;
     exchange_if(swap, big.exponent, small.exponent);
     exchange_if(swap, big.significand, small.significand);
-    // Beyond 127 binades the smaller one is all below the window, jammed
-    // into its lowest bit as a shift of 127 leaves it.
+    // Squares of one computation nearly always lie less than 64 binades
+    // apart, and then the shifted significand keeps all its bits in two
+    // words. Beyond 127 binades the smaller one is all below the window,
+    // jammed into its lowest bit as a shift of 127 leaves it.
     const int gap = big.exponent - small.exponent;
-    const U128 aligned = shift_right_jam_word(small.significand, select_int(gap > 127, 127, gap));
-    const U128 sum = add128({big.significand, 0}, aligned);
-    // A carry out of bit 127: one binade more, the sum shifted right by one
-    // with the bit it loses jammed.
-    const bool carry = less128(sum, {big.significand, 0});
+    const U128 aligned = gap < 64 ? U128{small.significand >> gap, (small.significand << (63 - gap)) << 1}
+                                  : shift_right_jam_word(small.significand, select_int(gap > 127, 127, gap));
+    const std::uint64_t high = big.significand + aligned.hi;
+    const U128 sum{high, aligned.lo};
+    // A carry out of bit 127 (the low word adds nothing to big's): one
+    // binade more, the sum shifted right by one with the bit it loses
+    // jammed.
+    const bool carry = high < big.significand;
     const int c = static_cast<int>(carry);
     const std::uint64_t lo_shifted = (sum.hi << 63) | (sum.lo >> 1) | (sum.lo & 1);
     const U128 shifted{(sum.hi >> c) | (static_cast<std::uint64_t>(c) << 63),
