@@ -4,6 +4,7 @@
 
 #include "classify/filter.h"
 #include "classify/general_evaluation.h"
+#include "classify/in_range_steps.h"
 #include "classify/paths.h"
 #include "extended/binary64.h"
 #include "extended/operations.h"
@@ -39,19 +40,56 @@ constexpr bool is_in_range(double value) {
 
 }  // namespace
 
+// The squared distance D: the centre differences rounded to extended,
+// squared, summed, rounded to extended and then to binary64.
+static Unpacked squared_distance_in_range(const Circle& first, const Circle& second) {
+    using namespace in_range;
+    const Unpacked dx = sum_to_extended(first.x, second.x, true);
+    const Unpacked dy = sum_to_extended(first.y, second.y, true);
+    return round_to_binary64(add_squares(square(dx), square(dy)));
+}
+
+// The radius difference (`sum` false) or sum, rounded to extended and then
+// to binary64: a single rounding could land elsewhere.
+static Unpacked radius_term_in_range(const Circle& first, const Circle& second, bool sum) {
+    return in_range::round_to_binary64(in_range::sum_to_extended(first.r, second.r, !sum));
+}
+
 // The evaluation's steps in order, each rounding a visible call.
 Classification classify_in_range(const Circle& first, const Circle& second) {
-    using namespace step;
-    const Unpacked dx = subtract(unpack_binary64(first.x), unpack_binary64(second.x));
-    const Unpacked dy = subtract(unpack_binary64(first.y), unpack_binary64(second.y));
-    const Unpacked distance2 = round_to_binary64(add(square(dx), square(dy)));
+    using namespace in_range;
+    const Unpacked distance2 = squared_distance_in_range(first, second);
+    const Unpacked dr = radius_term_in_range(first, second, false);
+    if (compare_magnitudes(square(dr), distance2) != Ordering::Less) return enclosure(!dr.sign && !is_zero(dr));
 
-    const Unpacked r1 = unpack_binary64(first.r), r2 = unpack_binary64(second.r);
-    const Unpacked dr = round_to_binary64(subtract(r1, r2));
-    if (compare(square(dr), distance2) != Ordering::Less) return enclosure(!dr.sign && !is_zero(dr));
+    const Unpacked sr = radius_term_in_range(first, second, true);
+    return {compare_magnitudes(square(sr), distance2) == Ordering::Greater ? CircleRelation::Crossing
+                                                                           : CircleRelation::Apart};
+}
 
-    const Unpacked sr = round_to_binary64(add(r1, r2));
-    return {compare(square(sr), distance2) == Ordering::Greater ? CircleRelation::Crossing : CircleRelation::Apart};
+// One radius term against D, the other comparison's outcome known from the
+// filter (filter.h): the radius sum when P < D is sure, the radius
+// difference when the sum's comparison is sure and `verdict.relation`
+// holds its answer. Both ways are one sequence of steps, the term chosen by
+// a sign, and the answer picked by arithmetic: which way a pair near a tie
+// goes is as likely one as the other.
+Classification classify_rest_in_range(const Circle& first, const Circle& second, FilterVerdict verdict) {
+    using namespace in_range;
+    CIRCLES_EXPECT(verdict.left != ExactWork::Everything);
+    const bool sum = verdict.left == ExactWork::RadiusSum;
+    const Unpacked distance2 = squared_distance_in_range(first, second);
+    const Unpacked term = radius_term_in_range(first, second, sum);
+    const Ordering order = compare_magnitudes(square(term), distance2);
+    // The sum: crossing when S > D, apart otherwise. The difference:
+    // enclosed when P >= D, by the sign of dr, otherwise the filter's answer.
+    // Chosen by masks: each condition goes either way on such pairs.
+    auto code = [](CircleRelation relation) { return static_cast<std::uint64_t>(static_cast<int>(relation)); };
+    const std::uint64_t enclosure =
+        blend(mask_of(!term.sign && !is_zero(term)), code(CircleRelation::FirstEnclosesSecond),
+              code(CircleRelation::SecondEnclosesFirst));
+    const std::uint64_t by_difference = blend(mask_of(order != Ordering::Less), enclosure, code(verdict.relation));
+    const std::uint64_t by_sum = code(order == Ordering::Greater ? CircleRelation::Crossing : CircleRelation::Apart);
+    return {static_cast<CircleRelation>(static_cast<int>(blend(mask_of(sum), by_sum, by_difference)))};
 }
 
 namespace {
@@ -79,16 +117,44 @@ bool is_in_range_pair(const Circle& first, const Circle& second) {
            is_in_range(second.y) && is_in_range(second.r);
 }
 
+// A narrower range that one subtraction and an OR test for all six
+// inputs: a magnitude in [2^-256, 2^256), shifted left past the sign, less
+// the lowest one, stays below 2^62 (a width of 512 binades); below the
+// range it wraps round past that, and so does a zero.
+bool is_in_narrow_range_pair(const Circle& first, const Circle& second) {
+    constexpr std::uint64_t kLowest = static_cast<std::uint64_t>(binary64::kBias - 256)
+                                      << (binary64::kFractionBits + 1);
+    static_assert(kInRangeLowestField <= binary64::kBias - 256 && binary64::kBias + 255 <= kInRangeHighestField);
+    auto offset = [](double value) { return (binary64::bits_of(value) << 1) - kLowest; };
+    const std::uint64_t any =
+        offset(first.x) | offset(first.y) | offset(first.r) | offset(second.x) | offset(second.y) | offset(second.r);
+    return any < (1ull << 62);
+}
+
 Classification classify_exact(const Circle& first, const Circle& second) {
     return is_in_range_pair(first, second) ? classify_in_range(first, second) : classify_general(first, second);
 }
+
+namespace {
+
+// The pairs the filter leaves, apart from its own code: kept inline, the
+// exact evaluation's registers would be saved and restored on every call.
+[[gnu::noinline]] Classification classify_undecided(const Circle& first, const Circle& second, FilterVerdict verdict) {
+    if (verdict.left != ExactWork::Everything && is_in_narrow_range_pair(first, second)) {
+        return classify_rest_in_range(first, second, verdict);
+    }
+    return classify_exact(first, second);
+}
+
+}  // namespace
 
 // The binary64 filter decides nearly every pair (filter-bound.md proves it
 // right); the rest, near a tie or out of its range, take the exact
 // evaluation.
 Classification classify_circles(const Circle& first, const Circle& second) noexcept {
-    if (const FilterVerdict verdict = filter_relation(first, second); verdict.decided) return {verdict.relation};
-    return classify_exact(first, second);
+    const FilterVerdict verdict = filter_relation(first, second);
+    if (verdict.decided) return {verdict.relation};
+    return classify_undecided(first, second, verdict);
 }
 
 }  // namespace circles

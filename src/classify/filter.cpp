@@ -45,7 +45,15 @@ FilterVerdict filter_relation_with_margin(const Circle& first, const Circle& sec
     // which its roundings keep), otherwise -2.
     const int enclosure = 4 * static_cast<int>(first.r > second.r) - 2;
     const int code = enclosed ? enclosure : static_cast<int>(crossing);
-    return {decided, static_cast<CircleRelation>(code)};
+    // Each of the four tests is sure on its own (filter-bound.md), so an
+    // undecided pair in range needs only the comparison the filter left
+    // open: the radius sum when P < D is sure (then the sum's two tests
+    // failed, or it would be decided), the radius difference when one of
+    // the sum's tests holds.
+    const int left = static_cast<int>(in_range) *
+                     (static_cast<int>(not_enclosed) * static_cast<int>(ExactWork::RadiusSum) +
+                      static_cast<int>(crossing | apart) * static_cast<int>(ExactWork::RadiusDifference));
+    return {decided, static_cast<CircleRelation>(code), static_cast<ExactWork>(left)};
 }
 
 FilterVerdict filter_relation(const Circle& first, const Circle& second) noexcept {

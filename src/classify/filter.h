@@ -24,9 +24,19 @@ inline constexpr double kFilterMargin = 0x1.4p-50;
 inline constexpr double kFilterLowestDistance2 = 0x1p-960;
 inline constexpr double kFilterHighestDistance2 = 0x1p1020;
 
+// What is left to evaluate exactly of a pair the filter did not decide.
+enum class ExactWork : int {
+    Everything,        // nothing the filter found is sure: the whole evaluation
+    RadiusSum,         // P < D is sure: S against D decides, crossing or apart
+    RadiusDifference,  // S against D is sure (`relation`): P against D decides whether enclosed
+};
+
 struct FilterVerdict {
     bool decided = false;
-    CircleRelation relation = CircleRelation::Apart;  // meaningful only when decided
+    // When decided, the answer; when the radius difference is left, the
+    // answer should P < D turn out to hold.
+    CircleRelation relation = CircleRelation::Apart;
+    ExactWork left = ExactWork::Everything;  // meaningful only when not decided
 };
 
 FilterVerdict filter_relation(const Circle& first, const Circle& second) noexcept;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "circles/classify.h"
+#include "classify/filter.h"
 
 namespace circles {
 
@@ -16,6 +17,15 @@ Classification classify_general(const Circle& first, const Circle& second);
 // values without the special-value tests.
 bool is_in_range_pair(const Circle& first, const Circle& second);
 Classification classify_in_range(const Circle& first, const Circle& second);
+
+// All six inputs of magnitude in [2^-256, 2^256), zeros excluded: a part of
+// the range above that is quicker to test.
+bool is_in_narrow_range_pair(const Circle& first, const Circle& second);
+
+// The same for a pair the filter left undecided with one radius term to
+// evaluate (verdict.left is not Everything): only that term is compared
+// with D, the other comparison's outcome taken from the filter.
+Classification classify_rest_in_range(const Circle& first, const Circle& second, FilterVerdict verdict);
 
 // The exact evaluation: classify_in_range where it applies, otherwise
 // classify_general.

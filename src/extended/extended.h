@@ -11,21 +11,22 @@
 // Operands are expected in the encodings these operations produce:
 // unnormals and pseudo-denormals are not supported.
 //
-// The arithmetic comes in three layers, each built on the one below:
+// The arithmetic comes in two layers, each built on the one below:
 //
 //   layer              where                   called by
 //   packed operations  op:: (operations.h);    the classifier's general
 //                      ext_* below, the same   evaluation, the conversion's
 //                      out of line             far path; ext_* the tests
 //                      (extended.cpp)          and benchmarks
-//   named steps        step::add, subtract,    the classifier's path for
-//                      square, round_to_*,     inputs in range
-//                      compare (steps.h)
-//   exact results      step::exact_sum,        the named steps, op's
-//                      exact_product,          round_pack (every packed
-//                      exact_quotient_with     result), and the conversion's
-//                      (steps.h)               ordinary path, which rounds
-//                                              them with round_to_extended
+//   exact results      step::exact_sum,        op's round_pack (every
+//                      exact_product,          packed result), and the
+//                      exact_quotient_with     conversion's ordinary path,
+//                      (steps.h)               which rounds them with
+//                                              round_to_extended; the
+//                                              classifier's path for inputs
+//                                              in range has steps of its
+//                                              own on the same rounding
+//                                              (classify/in_range_steps.h)
 //
 // The formats' fields, biases and limits are here and in binary64.h, for
 // the core, its trace and the explanation alike.
@@ -93,7 +94,8 @@ double ext_to_binary64(Extended a, Rounding rounding, FpFlags& flags);
 
 // Exact, signalling comparison of an extended value with a binary64 value:
 // a NaN on either side is an invalid operation and compares Unordered.
-// Less, Equal and Greater are consecutive: step::compare counts on it.
+// Less, Equal and Greater are consecutive: in_range::compare_magnitudes
+// counts on it.
 using Ordering = StepOrder;
 Ordering ext_compare_binary64(Extended a, double b, FpFlags& flags);
 

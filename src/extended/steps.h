@@ -4,14 +4,14 @@
 // binary64.
 //
 // The operations on packed values (operations.h) are the special values
-// and the faults, then these steps. The classifier's path for inputs in range
-// (classify.cpp) calls the named steps directly (add, subtract, square, round_to_binary64,
-// compare) and the decimal conversion's ordinary path the exact results and
-// their rounding (exact_product, exact_quotient_with, round_to_extended),
-// where no infinity, NaN, fault or range limit can arise, so each rounding
-// of their evaluations is a visible call. The steps round to nearest, ties to
-// even; those that return an Unpacked keep to the normal range of the
-// target format, which their callers guarantee.
+// and the faults, then these steps. The decimal conversion's ordinary path
+// calls the exact results and their rounding directly (exact_product,
+// exact_quotient_with, round_to_extended), and the classifier's path for
+// inputs in range (classify/in_range_steps.h) the rounding, where no
+// infinity, NaN, fault or range limit can arise, so each rounding of their
+// evaluations is a visible call. The steps round to nearest, ties to even;
+// those that return an Unpacked keep to the normal range of the target
+// format, which their callers guarantee.
 #pragma once
 
 #include <cstdint>
@@ -155,26 +155,6 @@ inline Unpacked round_to_extended(Unrounded value) {
     return {value.sign, value.exponent + static_cast<int>(carried), significand | (carried << 63)};
 }
 
-// The named steps of an evaluation, each rounded once to extended. Their
-// callers keep to inputs whose results stay in the normal range.
-constexpr Unpacked in_range(Unpacked rounded) {
-    CIRCLES_EXPECT(rounded.exponent < kExtendedMaxExponent);
-    return rounded;
-}
-
-inline Unpacked add(Unpacked a, Unpacked b) { return in_range(round_to_extended(exact_sum(a, b))); }
-
-inline Unpacked subtract(Unpacked a, Unpacked b) {
-    b.sign = !b.sign;
-    return add(a, b);
-}
-
-// x * x, never negative.
-inline Unpacked square(Unpacked x) {
-    if (is_zero(x)) return unpacked_zero(false);
-    return in_range(round_to_extended(exact_product(x, x)));
-}
-
 // ---- binary64 ---------------------------------------------------------------------
 
 // The bits below a 53-bit significand in a 64-bit one, and their half.
@@ -214,34 +194,6 @@ constexpr Unpacked unpack_binary64(double value) {
     const int shift = leading_zeros64(fraction);
     // fraction x 2^lowest = (fraction << shift) x 2^(exponent - bias - 63)
     return {sign, kExtendedBias + 63 + binary64::kLowestUlpExponent - shift, fraction << shift};
-}
-
-// Rounds to the nearest binary64 value, ties to even, and keeps the result
-// unpacked, exactly. The caller knows the result is zero or normal in
-// binary64: no underflow, no overflow.
-inline Unpacked round_to_binary64(Unpacked x) {
-    if (is_zero(x)) return x;
-    const std::uint64_t bits = normal_binary64_bits(x.significand, binary64_field(x), Rounding::NearestEven);
-    const int field = binary64::exponent_field(bits);
-    CIRCLES_EXPECT(field < binary64::kMaxExponentField);
-    return {x.sign, field - binary64::kBias + kExtendedBias, kExtendedIntegerBit | (bits << kBelow)};
-}
-
-// ---- comparison -----------------------------------------------------------------
-
-// The exact order of two finite values; zeros of either sign are equal.
-constexpr Ordering compare(Unpacked a, Unpacked b) {
-    if (is_zero(a) || is_zero(b)) {
-        if (is_zero(a) && is_zero(b)) return Ordering::Equal;
-        const bool below = is_zero(a) ? !b.sign : a.sign;
-        return below ? Ordering::Less : Ordering::Greater;
-    }
-    if (a.sign != b.sign) return a.sign ? Ordering::Less : Ordering::Greater;
-    // Less, Equal and Greater follow each other (extended.h): the order of
-    // the magnitudes as -1, 0 or 1, turned round for negative values, by
-    // arithmetic rather than by branches on the data.
-    const int order = static_cast<int>(magnitude_less(b, a)) - static_cast<int>(magnitude_less(a, b));
-    return static_cast<Ordering>(static_cast<int>(Ordering::Equal) + (a.sign ? -order : order));
 }
 
 }  // namespace circles::step
