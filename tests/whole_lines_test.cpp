@@ -33,8 +33,8 @@ std::uint64_t line_feeds_one_by_one(const unsigned char* at, std::size_t count) 
 
 // Bytes near an LF in value and in bits, and the others that matter.
 unsigned char random_byte(std::mt19937_64& random) {
-    static const unsigned char kBytes[] = {'\n', '\n', '\n', 0x0B, 0x09, 0x8A, 0x0A ^ 0x80, 0x00, 0xFF, 0x7F, 0x1A, '\r',
-                                           ' ',  '0',  '9',  0x2A, 0x4A, 0x0A | 0x10};
+    static const unsigned char kBytes[] = {'\n', '\n', '\n', 0x0B, 0x09, 0x8A, 0x0A ^ 0x80, 0x00, 0xFF,
+                                           0x7F, 0x1A, '\r', ' ',  '0',  '9',  0x2A,        0x4A, 0x0A | 0x10};
     return random() % 2 ? kBytes[random() % sizeof kBytes] : static_cast<unsigned char>(random());
 }
 

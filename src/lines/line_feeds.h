@@ -108,7 +108,7 @@ private:
 
     const unsigned char* bytes_;
     std::size_t end_;
-    std::size_t window_;  // the first byte of the window `feeds_` covers
+    std::size_t window_;   // the first byte of the window `feeds_` covers
     std::uint64_t feeds_;  // the window's LFs not yet found
 };
 
