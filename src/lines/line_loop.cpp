@@ -3,6 +3,7 @@
 
 #include "circles/lines.h"
 #include "circles/run.h"
+#include "lines/whole_lines.h"
 #include "main/run_outcome.h"
 
 namespace circles {
@@ -148,9 +149,16 @@ bool answer_next_line(LineInput& input, LineOutput& output) noexcept {
     return run_next_line(loop);
 }
 
+// The lines a block holds whole go through the block's fast loop; the
+// line it stops at, and the first line of each block read, through the
+// line-by-line loop, which gives the same bytes.
 void answer_lines(LineInput& input, LineOutput& output) noexcept {
     if (output.state != WriteOutcome::Written) return;
-    run_lines(input, answering(output));
+    LineLoop loop{&input, answering(output)};
+    do {
+        answer_whole_lines(input, output);
+        if (output.state != WriteOutcome::Written) return;
+    } while (run_next_line(loop));
 }
 
 }  // namespace circles

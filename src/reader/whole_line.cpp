@@ -97,10 +97,22 @@ bool scan_long_mantissa(LineScan& scan, DecimalText& text) {
     return true;
 }
 
-// Digits with at most one point; false when there is no digit. A mantissa
-// shorter than a word is found and valued in that one word: its digits
-// with the point taken out, leading zeros counted off by arithmetic.
-bool scan_mantissa(LineScan& scan, DecimalText& text) {
+// What scan_mantissa found.
+enum class Scanned {
+    None,   // no digit: no number here
+    Text,   // the mantissa, in the decimal text
+    Plain,  // a short mantissa, no exponent after it, a digit not zero
+};
+
+// Digits with at most one point. A mantissa shorter than a word is found
+// and valued in that one word: its digits with the point taken out. Plain
+// when no exponent follows and a digit is not zero: of `text`, only the
+// digits are set, and `plain_scale` is their scale, minus the fraction's
+// length whatever the leading zeros (they take as much off the point's
+// place as off the digit count); at most seven digits and a scale of -7 to
+// 0 are always the ordinary route's. Otherwise the leading zeros are
+// counted off by arithmetic.
+Scanned scan_mantissa(LineScan& scan, DecimalText& text, int& plain_scale) {
     const std::uint64_t word = scan.word_at(scan.pos);
     const int whole = leading_digits(word);
     const std::uint64_t from_point = shift_right_up_to_64(word, 8 * static_cast<std::size_t>(whole));
@@ -113,7 +125,9 @@ bool scan_mantissa(LineScan& scan, DecimalText& text) {
     if (length >= static_cast<int>(kWordBytes)) {
         // A fraction that runs on past the word, after a significant first
         // digit: the word's digits are the first of the mantissa, all kept.
-        if (!point || (word & 0xFF) == '0' || whole == 0) return scan_long_mantissa(scan, text);
+        if (!point || (word & 0xFF) == '0' || whole == 0) {
+            return scan_long_mantissa(scan, text) ? Scanned::Text : Scanned::None;
+        }
         Mantissa mantissa;
         mantissa.digits = value_of_leading(digit_bytes, count);
         mantissa.count = count;
@@ -121,16 +135,20 @@ bool scan_mantissa(LineScan& scan, DecimalText& text) {
         text.digits = mantissa.digits;
         text.digit_count = mantissa.count;
         text.point_pos = whole;
-        return true;
+        return Scanned::Text;
     }
-    if (count == 0) return false;
+    if (count == 0) return Scanned::None;
+    text.digits = value_of_leading(digit_bytes, count);
+    scan.pos += static_cast<std::size_t>(length);
+    if ((scan.byte_at(scan.pos) | 0x20) != 'e' && text.digits != 0) {
+        plain_scale = -fraction;
+        return Scanned::Plain;
+    }
     // Zeros before the first significant digit only move the point.
     const int zeros = std::min(std::countr_zero(digit_bytes ^ (kEachByte * '0')) / 8, count);
-    text.digits = value_of_leading(digit_bytes, count);
     text.digit_count = count - zeros;
     text.point_pos = whole - zeros;
-    scan.pos += static_cast<std::size_t>(length);
-    return true;
+    return Scanned::Text;
 }
 
 // After the "e" or "E" at scan.pos: an optional sign and any number of
@@ -166,20 +184,26 @@ bool scan_number(LineScan& scan, double& value) {
     DecimalText text;
     text.negative = first == '-';
     scan.pos = pos + static_cast<std::size_t>((first == '+') | (first == '-'));
-    if (!scan_mantissa(scan, text)) return false;
-    if ((scan.byte_at(scan.pos) | 0x20) == 'e') {
-        scan_exponent(scan, text);
-    } else if (text.digit_count <= kMaxSignificantDigits && text.digits != 0 &&
-               text.point_pos - text.digit_count >= -kLargestExactScale) {
+    int scale = 0;
+    const Scanned scanned = scan_mantissa(scan, text, scale);
+    if (scanned == Scanned::None) return false;
+    if (scanned == Scanned::Text) {
+        const bool exponent = (scan.byte_at(scan.pos) | 0x20) == 'e';
+        if (exponent) scan_exponent(scan, text);
         // No exponent and every digit kept: the scale is the point's place,
         // never above zero (the point is never past the last digit), and
         // here within the ordinary route's reach.
-        value = convert_ordinary_fast_first(text.digits, text.point_pos - text.digit_count, text.negative);
-        return true;
+        const bool ordinary = !exponent && text.digit_count <= kMaxSignificantDigits && text.digits != 0 &&
+                              text.point_pos - text.digit_count >= -kLargestExactScale;
+        if (!ordinary) {
+            const Conversion conversion = decimal_to_binary64_ordinary_inline(text);
+            value = conversion.value;
+            return conversion.fault == Fault::None;
+        }
+        scale = text.point_pos - text.digit_count;
     }
-    const Conversion conversion = decimal_to_binary64_ordinary_inline(text);
-    value = conversion.value;
-    return conversion.fault == Fault::None;
+    value = convert_ordinary_fast_first(text.digits, scale, text.negative);
+    return true;
 }
 
 }  // namespace
