@@ -1,7 +1,8 @@
 // libFuzzer target: the whole-line reader against the reader itself. The
 // first byte says what follows the line in memory (0: nothing readable,
-// 1: its LF, 2: its LF and a line of digits that a read past the LF would
-// join to the last number); the rest, up to its first LF, is the line.
+// 1: its LF, 2: its LF and a line of 64 digits that a read past the LF
+// would join to the last number, and which leaves room for a short line's
+// field masks); the rest, up to its first LF, is the line.
 // Wherever the whole-line reader takes the line, read_circles on the same
 // bytes must read six numbers without a fault, with the same bits.
 #include <cstddef>
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<unsigned char> memory(line, line + length);
     if (after >= 1) memory.push_back('\n');
     if (after == 2) {
-        for (const char digit : "12345678901234567890") memory.push_back(static_cast<unsigned char>(digit));
+        for (int i = 0; i < 64; ++i) memory.push_back(static_cast<unsigned char>('0' + (i + 1) % 10));
     }
     Circle first, second;
     if (!read_circles_in_line(memory.data(), length, memory.size(), first, second)) return 0;

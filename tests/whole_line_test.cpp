@@ -7,9 +7,12 @@
 // the bytes that change reading checks the rest. Each line is placed at
 // the end of its own allocation (nothing readable past it) and before an
 // LF and digits (a read past the LF would join them to the last number).
+// Short lines of short numbers, which the field masks read, have a sweep
+// of their own, and the masks are held against each byte.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -19,6 +22,7 @@
 
 #include "circles/byte_source.h"
 #include "extended/binary64.h"
+#include "reader/line_fields.h"
 #include "reader/read_circles.h"
 #include "reader/whole_line.h"
 
@@ -64,8 +68,10 @@ Verdict compare(const std::string& line, const std::string& after) {
 }
 
 // What follows a line in the batch's block: its LF, then the next line,
-// whose digits a read past the LF would take.
-const char* const kAfterLine[] = {"", "\n", "\n123456789.123e45 6\n"};
+// whose digits a read past the LF would take; the last one long enough for
+// a short line's masks to be read from the line's start.
+const char* const kAfterLine[] = {"", "\n", "\n123456789.123e45 6\n",
+                                  "\n1234567890123456789012345678901234567890123456789012345678901234\n"};
 
 struct LineCase {
     std::string_view line;  // a literal with the sv suffix keeps its NUL bytes
@@ -191,14 +197,14 @@ TEST(WholeLine, SeededLinesAgreeWithTheReader) {
     constexpr int kLinesEach = 100000;
     for (int i = 0; i < kLinesEach; ++i) {
         const std::string line = mutated_numbers(random);
-        const char* const after = kAfterLine[i % 3];
+        const char* const after = kAfterLine[static_cast<std::size_t>(i) % std::size(kAfterLine)];
         const Verdict verdict = compare(line, after);
         ASSERT_NE(verdict, Verdict::Disagrees) << "line \"" << line << "\" before \"" << after << "\"";
         (verdict == Verdict::Taken ? taken : declined) += 1;
     }
     for (int i = 0; i < kLinesEach; ++i) {
         const std::string line = random_numbers(random);
-        const char* const after = kAfterLine[i % 3];
+        const char* const after = kAfterLine[static_cast<std::size_t>(i) % std::size(kAfterLine)];
         const Verdict verdict = compare(line, after);
         ASSERT_NE(verdict, Verdict::Disagrees) << "line \"" << line << "\" before \"" << after << "\"";
         // Six numbers that need no buffer rule are the whole-line reader's,
@@ -213,6 +219,94 @@ TEST(WholeLine, SeededLinesAgreeWithTheReader) {
     std::printf(
         "whole-line sweep: %d altered lines taken and agreeing, %d declined; %d of %d well-formed lines taken\n", taken,
         declined, well_formed_taken, kLinesEach);
+}
+
+// Six short numbers as people type them, the lines the field masks take:
+// one to four whole digits or none, a point or not, up to four fraction
+// digits, zeros, signs, spaces or tabs between, at times a blank before
+// the first number, after the last, or a CR at the end.
+std::string short_numbers(std::mt19937_64& random) {
+    std::string line;
+    if (random() % 8 == 0) line.push_back(random() % 2 ? '\t' : ' ');
+    for (int i = 0; i < 6; ++i) {
+        if (i != 0) line.append(1 + random() % 2 * (random() % 2), random() % 8 == 0 ? '\t' : ' ');
+        if (random() % 3 == 0) line.push_back(random() % 4 ? '-' : '+');
+        const bool zero = random() % 10 == 0;
+        const int whole = static_cast<int>(random() % 5), fraction = static_cast<int>(random() % 5);
+        for (int d = 0; d < whole; ++d) line.push_back(zero ? '0' : static_cast<char>('0' + random() % 10));
+        if (random() % 2 || whole == 0) line.push_back('.');
+        for (int d = 0; d < fraction || (whole == 0 && d == 0); ++d)
+            line.push_back(zero ? '0' : static_cast<char>('0' + random() % 10));
+    }
+    if (random() % 8 == 0) line.push_back(' ');
+    if (random() % 8 == 0) line.push_back('\r');
+    return line;
+}
+
+// Such a line with a byte or two replaced or put in: the bytes that end a
+// field, join two, or make one that is not a plain short number.
+std::string altered_short_numbers(std::mt19937_64& random) {
+    static const char kBytes[] = "0123456789...++--  \t\t\v\reE\x1A\0x\xB0";
+    std::string line = short_numbers(random);
+    for (int changes = 1 + static_cast<int>(random() % 2); changes > 0; --changes) {
+        const char byte = kBytes[random() % (sizeof kBytes - 1)];
+        const std::size_t at = random() % (line.size() + 1);
+        if (random() % 2 && at < line.size()) {
+            line[at] = byte;
+        } else {
+            line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), byte);
+        }
+    }
+    return line;
+}
+
+TEST(WholeLine, ShortLinesAgreeWithTheReader) {
+    std::mt19937_64 random(20261214);
+    const char* const after = kAfterLine[std::size(kAfterLine) - 1];
+    int taken = 0;
+    constexpr int kLinesEach = 100000;
+    for (int i = 0; i < kLinesEach; ++i) {
+        const std::string line = altered_short_numbers(random);
+        const Verdict verdict = compare(line, after);
+        ASSERT_NE(verdict, Verdict::Disagrees) << "line \"" << line << "\"";
+        taken += verdict == Verdict::Taken;
+    }
+    for (int i = 0; i < kLinesEach; ++i) {
+        const std::string line = short_numbers(random);
+        ASSERT_EQ(compare(line, after), Verdict::Taken) << "line \"" << line << "\"";
+    }
+    std::printf("short-line sweep: %d of %d altered lines taken and agreeing, %d well-formed lines taken\n", taken,
+                kLinesEach, kLinesEach);
+}
+
+// Each mask bit against its own byte, for the vector path and the words
+// path, at every alignment of the bytes.
+TEST(WholeLine, FieldMasksClassifyEachByte) {
+    std::mt19937_64 random(20261215);
+    static const char kBytes[] = "0123456789/:.+-,* \t\n\v\f\reE\0\x80\xB0\xB9\xFF";
+    unsigned char bytes[kFieldWindow + 16];
+    for (int round = 0; round < 2000; ++round) {
+        for (unsigned char& byte : bytes) {
+            byte = random() % 4 ? static_cast<unsigned char>(kBytes[random() % (sizeof kBytes - 1)])
+                                : static_cast<unsigned char>(random());
+        }
+        for (std::size_t offset = 0; offset < 16; ++offset) {
+            const unsigned char* const at = bytes + offset;
+            LineMasks want;
+            for (std::size_t i = 0; i < kFieldWindow; ++i) {
+                const int byte = at[i];
+                const bool digit = byte >= '0' && byte <= '9';
+                want.digits |= std::uint64_t{digit} << i;
+                want.numeric |= std::uint64_t{digit || byte == '.' || byte == '+' || byte == '-'} << i;
+                want.blanks |= std::uint64_t{byte == ' ' || byte == '\t'} << i;
+            }
+            for (const LineMasks& got : {line_masks(at), line_masks_by_words(at)}) {
+                ASSERT_EQ(got.digits, want.digits) << "round " << round << " offset " << offset;
+                ASSERT_EQ(got.numeric, want.numeric) << "round " << round << " offset " << offset;
+                ASSERT_EQ(got.blanks, want.blanks) << "round " << round << " offset " << offset;
+            }
+        }
+    }
 }
 
 }  // namespace

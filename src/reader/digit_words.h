@@ -65,7 +65,10 @@ inline int leading_digits(std::uint64_t word) {
 }
 
 // The value of the first `count` (0 to 8) bytes of the word, all digits.
-inline std::uint64_t value_of_leading(std::uint64_t word, int count) {
+// Always inline, as add_digits_of_word below: with link-time optimisation
+// GCC's budget for the program's growth is spent before it reaches the
+// readers' loops, and it then calls these few instructions out of line.
+[[gnu::always_inline]] inline std::uint64_t value_of_leading(std::uint64_t word, int count) {
     // Digit bytes never borrow, so the bytes beyond them cannot disturb
     // them; the shift drops those bytes and leaves zero digits in front.
     std::uint64_t v = shift_left_up_to_64(word - kEachByte * '0', 8 * (kWordBytes - static_cast<std::size_t>(count)));
@@ -107,7 +110,7 @@ struct Mantissa {
 
     // After the first significant digit: the run of digits that starts the
     // word, the first 19 kept; returns its length.
-    int add_digits_of_word(std::uint64_t word) {
+    [[gnu::always_inline]] int add_digits_of_word(std::uint64_t word) {
         const int run = leading_digits(word);
         const int room = count < kMaxSignificantDigits ? kMaxSignificantDigits - count : 0;
         const int kept = run < room ? run : room;

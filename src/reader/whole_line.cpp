@@ -7,6 +7,7 @@
 #include "reader/decimal.h"
 #include "reader/digit_words.h"
 #include "reader/fast_conversion.h"
+#include "reader/line_fields.h"
 
 namespace circles {
 
@@ -206,6 +207,64 @@ bool scan_number(LineScan& scan, double& value) {
     return true;
 }
 
+// The bytes below bit `count` (at most 63).
+constexpr std::uint64_t bits_below(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
+
+// The number of the field [start, end) when it is a short mantissa as
+// scan_number reads it (an optional sign, then fewer than eight digits and
+// points, at most one point, a digit), valued from the masks as
+// scan_number values it (line-fields.md); false for any other field.
+bool read_plain_field(const unsigned char* bytes, std::size_t start, std::size_t end, std::uint64_t digit_mask,
+                      double& value) {
+    const int first = bytes[start];
+    const std::size_t from = start + static_cast<std::size_t>((first == '+') | (first == '-'));
+    const std::size_t length = end - from;
+    const std::uint64_t others = bits_below(end) & ~bits_below(from) & ~digit_mask;
+    if (length >= kWordBytes || (others & (others - 1)) != 0) return false;
+    const std::size_t whole = others != 0 ? static_cast<std::size_t>(std::countr_zero(others)) - from : length;
+    if (others != 0 && bytes[from + whole] != '.') return false;
+    const std::size_t fraction = length - whole - static_cast<std::size_t>(others != 0);
+    const std::uint64_t word = load_word(bytes + from);
+    const std::uint64_t whole_bytes = bits_below(8 * whole);
+    const std::uint64_t digit_bytes = (word & whole_bytes) | ((word >> 8) & ~whole_bytes);
+    const std::size_t count = whole + fraction;
+    if (count == 0) return false;
+    const std::uint64_t digits = value_of_leading(digit_bytes, static_cast<int>(count));
+    if (digits == 0) {
+        // Zeros only: scan_number's text has no digit value, and the
+        // conversion gives the signed zero whatever the point's place.
+        DecimalText zero;
+        zero.negative = first == '-';
+        value = decimal_to_binary64(zero).value;
+        return true;
+    }
+    const int scale = -static_cast<int>(fraction);
+    const FastConversion fast = convert_ordinary_fast(digits, scale, first == '-');
+    value = fast.decided ? fast.value : convert_ordinary(digits, scale, first == '-');
+    return true;
+}
+
+// The six numbers of a line shorter than kFieldWindow whose bytes are all
+// digits, points, signs and blanks, found as six fields of such bytes
+// between blanks; false for any other line, to be read number by number.
+bool read_by_fields(const LineScan& line, double (&values)[6]) {
+    const LineMasks masks = line_masks(line.bytes);
+    const std::uint64_t in_line = bits_below(line.size);
+    if ((in_line & ~(masks.numeric | masks.blanks)) != 0) return false;
+    const std::uint64_t numeric = masks.numeric & in_line;
+    std::uint64_t starts = numeric & ~(numeric << 1);
+    std::uint64_t lasts = numeric & ~(numeric >> 1);
+    for (double& value : values) {
+        if (starts == 0) return false;
+        const auto start = static_cast<std::size_t>(std::countr_zero(starts));
+        const auto end = static_cast<std::size_t>(std::countr_zero(lasts)) + 1;
+        starts &= starts - 1;
+        lasts &= lasts - 1;
+        if (!read_plain_field(line.bytes, start, end, masks.digits, value)) return false;
+    }
+    return starts == 0;
+}
+
 }  // namespace
 
 bool read_circles_in_line(const unsigned char* bytes, std::size_t size, std::size_t readable, Circle& first,
@@ -218,6 +277,11 @@ bool read_circles_in_line(const unsigned char* bytes, std::size_t size, std::siz
     }
     LineScan scan{bytes, size, readable};
     double values[6];
+    if (size < kFieldWindow && readable >= kFieldWindow + kWordBytes && read_by_fields(scan, values)) {
+        first = {values[0], values[1], values[2]};
+        second = {values[3], values[4], values[5]};
+        return true;
+    }
     for (double& value : values) {
         if (!scan_number(scan, value)) return false;
     }
