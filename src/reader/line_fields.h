@@ -4,9 +4,10 @@
 // reader finds a short line's fields in these masks at once instead of
 // searching for each number's ends byte by byte (line-fields.md).
 //
-// On x86-64 (SSE2 is always there) with 16-byte compares; elsewhere, and
-// for wasm, eight bytes at a time in 64-bit words. Both give the same masks
-// for the same bytes; only the speed differs.
+// On x86-64 (SSE2 is always there) and on AArch64 (NEON) with 16-byte
+// compares; elsewhere, and for wasm, eight bytes at a time in 64-bit
+// words. All give the same masks for the same bytes; only the speed
+// differs.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define CIRCLES_LINE_FIELDS_SSE2 1
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#include <arm_neon.h>
+#define CIRCLES_LINE_FIELDS_NEON 1
 #endif
 
 namespace circles {
@@ -87,6 +91,30 @@ inline LineMasks line_masks(const unsigned char* at) {
         masks.blanks |= mask(blanks) << (16 * i);
     }
     return masks;
+#elif defined(CIRCLES_LINE_FIELDS_NEON)
+    // As for the LF masks: each byte of a class keeps its own bit of a
+    // byte, and pairwise sums pack the 48 bytes (and 16 of zeros) into 8.
+    static constexpr std::uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t bits = vld1q_u8(kBits);
+    uint8x16_t digits[4], numeric[4], blanks[4];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const uint8x16_t bytes = vld1q_u8(at + 16 * i);
+        const uint8x16_t digit = vcleq_u8(vsubq_u8(bytes, vdupq_n_u8('0')), vdupq_n_u8(9));
+        const uint8x16_t marks = vorrq_u8(vceqq_u8(bytes, vdupq_n_u8('.')),
+                                          vorrq_u8(vceqq_u8(bytes, vdupq_n_u8('+')), vceqq_u8(bytes, vdupq_n_u8('-'))));
+        const uint8x16_t blank = vorrq_u8(vceqq_u8(bytes, vdupq_n_u8(' ')), vceqq_u8(bytes, vdupq_n_u8('\t')));
+        digits[i] = vandq_u8(digit, bits);
+        numeric[i] = vandq_u8(vorrq_u8(digit, marks), bits);
+        blanks[i] = vandq_u8(blank, bits);
+    }
+    digits[3] = numeric[3] = blanks[3] = vdupq_n_u8(0);
+    const auto pack = [](const uint8x16_t(&part)[4]) {
+        uint8x16_t sum = vpaddq_u8(vpaddq_u8(part[0], part[1]), vpaddq_u8(part[2], part[3]));
+        sum = vpaddq_u8(sum, sum);
+        return vgetq_lane_u64(vreinterpretq_u64_u8(sum), 0);
+    };
+    static_assert(kFieldWindow == 48, "three 16-byte parts");
+    return {pack(digits), pack(numeric), pack(blanks)};
 #else
     return line_masks_by_words(at);
 #endif
