@@ -128,8 +128,8 @@ def speed_rows(speed, processor, sizes, programs, names, batch_one, batch_all):
 
 def target_rows(speed, processor, names, batch_one, batch_all, fgets, fast, cores):
     rows = []
-    for label, program, peer, target in (("typical", batch_one, fast, 1.0), ("typical", batch_one, fgets, 2.5),
-                                         ("long", batch_one, fast, 0.8), ("exponent", batch_one, fast, 0.8),
+    for label, program, peer, target in (("typical", batch_one, fast, 1.3), ("typical", batch_one, fgets, 3.0),
+                                         ("long", batch_one, fast, 1.0), ("exponent", batch_one, fast, 1.0),
                                          ("replayed", batch_one, fast, 1.0),
                                          ("typical", batch_all, batch_one, 0.9 * cores)):
         ratio = speed[label][program] / speed[label][peer]
