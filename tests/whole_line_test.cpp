@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "altered_text.h"
 #include "circles/byte_source.h"
 #include "extended/binary64.h"
 #include "reader/line_fields.h"
@@ -179,15 +180,7 @@ std::string random_numbers(std::mt19937_64& random) {
 std::string mutated_numbers(std::mt19937_64& random) {
     static const char kBytes[] = "0123456789..++--eeEE  \t\v\f\r\r\x1A\x1AIN\0x\xB0";
     std::string line = random_numbers(random);
-    for (int mutations = 1 + static_cast<int>(random() % 3); mutations > 0; --mutations) {
-        const char byte = kBytes[random() % (sizeof kBytes - 1)];
-        const std::size_t at = random() % (line.size() + 1);
-        if (random() % 2 && at < line.size()) {
-            line[at] = byte;
-        } else {
-            line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), byte);
-        }
-    }
+    testing::alter_bytes(line, {kBytes, sizeof kBytes - 1}, 1 + static_cast<int>(random() % 3), random);
     return line;
 }
 
@@ -248,15 +241,7 @@ std::string short_numbers(std::mt19937_64& random) {
 std::string altered_short_numbers(std::mt19937_64& random) {
     static const char kBytes[] = "0123456789...++--  \t\t\v\reE\x1A\0x\xB0";
     std::string line = short_numbers(random);
-    for (int changes = 1 + static_cast<int>(random() % 2); changes > 0; --changes) {
-        const char byte = kBytes[random() % (sizeof kBytes - 1)];
-        const std::size_t at = random() % (line.size() + 1);
-        if (random() % 2 && at < line.size()) {
-            line[at] = byte;
-        } else {
-            line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), byte);
-        }
-    }
+    testing::alter_bytes(line, {kBytes, sizeof kBytes - 1}, 1 + static_cast<int>(random() % 2), random);
     return line;
 }
 

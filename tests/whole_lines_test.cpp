@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "altered_text.h"
 #include "circles/byte_source.h"
 #include "circles/lines.h"
 #include "lines/line_feeds.h"
@@ -101,15 +102,7 @@ std::string random_input_line(std::mt19937_64& random) {
     std::string line = random_line(random);
     switch (random() % 8) {
         case 0:
-            for (int mutations = 1 + static_cast<int>(random() % 3); mutations > 0; --mutations) {
-                const char byte = kBytes[random() % (sizeof kBytes - 1)];
-                const std::size_t at = random() % (line.size() + 1);
-                if (random() % 2 && at < line.size()) {
-                    line[at] = byte;
-                } else {
-                    line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), byte);
-                }
-            }
+            testing::alter_bytes(line, {kBytes, sizeof kBytes - 1}, 1 + static_cast<int>(random() % 3), random);
             break;
         case 1: line.resize(random() % (line.size() + 1)); break;
         default: break;
