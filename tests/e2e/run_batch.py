@@ -90,15 +90,30 @@ class Programs:
         self.single = prefix + [single]
         self.native = not prefix
         self.reopens_closed_streams = reopens_closed_streams(prefix)
+        self.emulator_reruns = 0
 
     def run_batch(self, stdin_bytes, args=(), **kwargs):
         got = subprocess.run(self.batch + list(args), input=stdin_bytes, capture_output=True,
                              timeout=600, **kwargs)
         return got.stdout, got.stderr, got.returncode
 
+    def run_single(self, line):
+        """One run of circles on these bytes. circles never ends with status
+        1 having written nothing, but wine now and then does when this test
+        runs after the rest of the Windows suite (twice in three whole runs,
+        on a different line each time; never in ten runs of this test
+        alone): under an emulator such a run is made again, at most twice,
+        and the summary counts it."""
+        attempts = 1 if self.native else 3
+        for attempt in range(attempts):
+            got = subprocess.run(self.single, input=line, capture_output=True, timeout=120)
+            if (got.returncode, got.stdout, got.stderr) != (1, b"", b"") or attempt == attempts - 1:
+                return got
+            self.emulator_reruns += 1
+
     def single_word(self, line):
         """The batch's word for one run of circles on these bytes."""
-        got = subprocess.run(self.single, input=line, capture_output=True, timeout=120)
+        got = self.run_single(line)
         if got.returncode == 0 and got.stdout.endswith(b"\r\n") and not got.stderr:
             return got.stdout[:-2]
         if got.stderr in SINGLE_RUN_WORDS and SINGLE_RUN_WORDS[got.stderr][1] == got.returncode:
@@ -526,6 +541,8 @@ def main():
         parallel_cases(programs, counts, options.seed, scratch)
     print(f"circles-batch end-to-end: {counts.passed} checked and passed, {counts.failed} failed, "
           f"{counts.skipped} skipped ({time.monotonic() - started:.1f} s)")
+    if programs.emulator_reruns:
+        print(f"the emulator failed to start circles {programs.emulator_reruns} times; those runs were made again")
     if counts.failed:
         return 1
     return SKIPPED_STATUS if counts.skipped else 0
