@@ -8,3 +8,13 @@ def reopens_closed_streams(emulator):
     closed standard stream before the program starts: under it a program
     never meets a closed output."""
     return bool(emulator) and os.path.basename(emulator[0]) == "node"
+
+
+def failed_to_start(emulator, completed):
+    """Wine, the Windows build's emulator, now and then ends a run with
+    status 1 and nothing written when many runs follow the rest of the
+    Windows suite (twice in three whole runs of it, on a different run each
+    time; never in ten runs of the batch's test alone). circles never ends
+    so: for it, such a run is wine's failure, and may be made again."""
+    return (bool(emulator) and os.path.basename(emulator[0]) == "wine-run" and
+            (completed.returncode, completed.stdout, completed.stderr) == (1, b"", b""))

@@ -38,7 +38,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "model"))
 from case_tables import rows  # noqa: E402
 from differential_runs import GENERATORS  # noqa: E402
-from emulators import reopens_closed_streams  # noqa: E402
+from emulators import failed_to_start, reopens_closed_streams  # noqa: E402
 from run_cases import unescape  # noqa: E402
 
 LIMIT = 32767  # the longest number, in bytes
@@ -88,6 +88,7 @@ class Programs:
         prefix = shlex.split(emulator) if emulator else []
         self.batch = prefix + [batch]
         self.single = prefix + [single]
+        self.emulator = prefix
         self.native = not prefix
         self.reopens_closed_streams = reopens_closed_streams(prefix)
         self.emulator_reruns = 0
@@ -98,18 +99,15 @@ class Programs:
         return got.stdout, got.stderr, got.returncode
 
     def run_single(self, line):
-        """One run of circles on these bytes. circles never ends with status
-        1 having written nothing, but wine now and then does when this test
-        runs after the rest of the Windows suite (twice in three whole runs,
-        on a different line each time; never in ten runs of this test
-        alone): under an emulator such a run is made again, at most twice,
-        and the summary counts it."""
-        attempts = 1 if self.native else 3
-        for attempt in range(attempts):
-            got = subprocess.run(self.single, input=line, capture_output=True, timeout=120)
-            if (got.returncode, got.stdout, got.stderr) != (1, b"", b"") or attempt == attempts - 1:
-                return got
+        """One run of circles on these bytes; a run the emulator failed to
+        start is made again, at most twice, and the summary counts it."""
+        got = subprocess.run(self.single, input=line, capture_output=True, timeout=120)
+        for _ in range(2):
+            if not failed_to_start(self.emulator, got):
+                break
             self.emulator_reruns += 1
+            got = subprocess.run(self.single, input=line, capture_output=True, timeout=120)
+        return got
 
     def single_word(self, line):
         """The batch's word for one run of circles on these bytes."""
