@@ -36,7 +36,7 @@ from markdown_table import print_table
 HERE = os.path.dirname(os.path.abspath(__file__))
 LINES = 1000000
 KINDS = ("typical", "long", "exponent")
-THREAD_BLOCK_KIB = 1024  # circles-batch's block per thread of --jobs N
+THREAD_MEMORY_KIB = 1024  # what the bound allows for each thread of --jobs N
 MEMORY_KIB = 2048        # the batch's bound with one thread
 
 
@@ -143,7 +143,7 @@ def target_rows(speed, processor, names, batch_one, batch_all, fgets, fast, core
 
 def memory_rows(memory, names, batch_one, batch_all, cores):
     rows = []
-    for program, bound in ((batch_one, MEMORY_KIB), (batch_all, MEMORY_KIB + cores * THREAD_BLOCK_KIB)):
+    for program, bound in ((batch_one, MEMORY_KIB), (batch_all, MEMORY_KIB + cores * THREAD_MEMORY_KIB)):
         for label, kib in memory.items():
             rows.append(("%s, %s" % (names[program], label), "%d KiB" % kib[program], "<= %d KiB" % bound,
                          "yes" if kib[program] <= bound else "NO"))

@@ -59,8 +59,8 @@ namespace {
 
 constexpr unsigned char kLineFeed = '\n';
 
-// Room for the answers to a whole block of typical lines (1 MiB of lines
-// of 25 bytes or more, each answered in at most 3 bytes), so that a thread
+// Room for the answers to a whole block of lines of six numbers (128 KiB
+// of lines of 12 bytes or more, each answered in at most 4), so that a thread
 // writes only once its block is done. Were the room to run out mid-block,
 // the thread would have to wait there for the blocks before its own: with
 // two threads that started together, the second would stand idle for the
