@@ -217,13 +217,39 @@ class OutputWatch:
         return self.sizes
 
 
-def wait_for_parts(process, output, count):
-    """Waits until count part files exist while the job is still running."""
+def wait_for_parts(process, output, count, also=lambda: True):
+    """Waits until count part files exist, and `also` holds, while the job
+    is still running."""
     deadline = time.monotonic() + JOB_TIMEOUT
-    while len(part_files(output)) < count:
+    while len(part_files(output)) < count or not also():
         assert process.poll() is None, "the job ended before the fault could be made mid-job"
         assert time.monotonic() < deadline, "the job made no parts"
         time.sleep(0.005)
+
+
+class StandardErrorLines:
+    """What a running process writes to its standard error, read on a
+    thread as it comes, so that a test can wait for a line of it."""
+
+    def __init__(self, process):
+        self.lines = []
+        self.lock = threading.Lock()
+        self.thread = threading.Thread(target=self.read, args=(process.stderr,), daemon=True)
+        self.thread.start()
+
+    def read(self, stream):
+        for line in stream:
+            with self.lock:
+                self.lines.append(line)
+
+    def holds(self, pattern):
+        with self.lock:
+            return any(re.search(pattern, line) for line in self.lines)
+
+    def text(self):
+        """All of it, once the process has closed it."""
+        self.thread.join(timeout=JOB_TIMEOUT)
+        return b"".join(self.lines)
 
 
 def test_files_patterns_and_crlf_through_the_function(cluster, tmp_path):
@@ -364,15 +390,16 @@ def test_worker_killed_mid_job_and_another_joins(cluster, tmp_path):
     output = tmp_path / "answers.txt"
     job = subprocess.Popen(job_command(source, output, "--scheduler", cluster.address, "--part-size", "512K",
                                        "--progress"), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    wait_for_parts(job, output, 5)
+    errors = StandardErrorLines(job)
+    # The worker to be killed is at work: the job has had answers from it.
+    # (The part files alone do not tell: answers the job has not fetched yet
+    # die with the worker, and are answered again on another.)
+    wait_for_parts(job, output, 5, also=lambda: errors.holds(rb"\) answered on worker-1,"))
     cluster.kill_worker("worker-1")
     assert job.poll() is None and not output.exists(), "the job was over before the worker died"
     cluster.add_worker("worker-3")
-    _, errors = job.communicate(timeout=JOB_TIMEOUT)
-    assert job.returncode == 0, errors
+    assert job.wait(timeout=JOB_TIMEOUT) == 0, errors.text()
     assert output.read_bytes() == batch(source)
-    # The killed worker was at work: it had answered parts before it died.
-    assert b"worker-1" in re.findall(rb"\) answered on ([\w-]+),", errors)
     cluster.wait_for_workers(["worker-2", "worker-3"])
 
 
