@@ -7,7 +7,7 @@ def reopens_closed_streams(emulator):
     """Node, the WebAssembly build's emulator, opens /dev/null in place of a
     closed standard stream before the program starts: under it a program
     never meets a closed output."""
-    return bool(emulator) and os.path.basename(emulator[0]) == "node"
+    return is_emulator(emulator, "node")
 
 
 def failed_to_start(emulator, completed):
@@ -16,5 +16,11 @@ def failed_to_start(emulator, completed):
     Windows suite (twice in three whole runs of it, on a different run each
     time; never in ten runs of the batch's test alone). circles never ends
     so: for it, such a run is wine's failure, and may be made again."""
-    return (bool(emulator) and os.path.basename(emulator[0]) == "wine-run" and
-            (completed.returncode, completed.stdout, completed.stderr) == (1, b"", b""))
+    silent_failure = (completed.returncode, completed.stdout, completed.stderr) == (1, b"", b"")
+    return is_emulator(emulator, "wine-run") and silent_failure
+
+
+def is_emulator(emulator, name):
+    """Whether the emulator's command (a list, empty for none) is the
+    program of that name."""
+    return bool(emulator) and os.path.basename(emulator[0]) == name

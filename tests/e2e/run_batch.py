@@ -101,13 +101,11 @@ class Programs:
     def run_single(self, line):
         """One run of circles on these bytes; a run the emulator failed to
         start is made again, at most twice, and the summary counts it."""
-        got = subprocess.run(self.single, input=line, capture_output=True, timeout=120)
-        for _ in range(2):
-            if not failed_to_start(self.emulator, got):
-                break
-            self.emulator_reruns += 1
+        for reruns in range(3):
             got = subprocess.run(self.single, input=line, capture_output=True, timeout=120)
-        return got
+            if reruns == 2 or not failed_to_start(self.emulator, got):
+                return got
+            self.emulator_reruns += 1
 
     def single_word(self, line):
         """The batch's word for one run of circles on these bytes."""
